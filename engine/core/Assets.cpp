@@ -1,0 +1,77 @@
+#include "engine/core/Assets.h"
+
+#include <filesystem>
+
+namespace wl {
+namespace {
+std::string& Root() {
+    static std::string root = WARDLARK_ASSETS_DIR;
+    return root;
+}
+
+struct KindPlace {
+    const char* folder;
+    const char* extensions[3];
+};
+
+KindPlace PlaceOf(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Sprite:
+        return {"sprites", {".svg", ".png", nullptr}};
+    case AssetKind::Controller:
+        return {"anim", {".json", nullptr, nullptr}};
+    case AssetKind::Sound:
+        return {"sounds", {".json", nullptr, nullptr}};
+    case AssetKind::Font:
+        return {"fonts", {".ttf", ".json", nullptr}};
+    case AssetKind::Texture:
+        return {"textures", {".png", ".svg", nullptr}};
+    case AssetKind::Material:
+        return {"materials", {".json", nullptr, nullptr}};
+    }
+    return {"", {nullptr, nullptr, nullptr}};
+}
+} // namespace
+
+const char* AssetCatalog::KindName(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Sprite:
+        return "sprite";
+    case AssetKind::Controller:
+        return "animation controller";
+    case AssetKind::Sound:
+        return "sound";
+    case AssetKind::Font:
+        return "font";
+    case AssetKind::Texture:
+        return "texture";
+    case AssetKind::Material:
+        return "material";
+    }
+    return "asset";
+}
+
+bool AssetCatalog::Exists(AssetKind kind, const std::string& name) {
+    if (name.empty()) return true;
+    if (name.find("..") != std::string::npos || name.front() == '/') return false;
+    // The game's one typeface comes from the system font package.
+    if (kind == AssetKind::Font && name == "ComicNeue") return true;
+    const KindPlace place = PlaceOf(kind);
+    std::error_code ec;
+    for (const char* ext : place.extensions) {
+        if (!ext) break;
+        if (std::filesystem::exists(std::filesystem::path(Root()) / place.folder / (name + ext),
+                                    ec))
+            return true;
+    }
+    return false;
+}
+
+std::string AssetCatalog::AssetsRoot() {
+    return Root();
+}
+void AssetCatalog::SetAssetsRoot(std::string root) {
+    Root() = std::move(root);
+}
+
+} // namespace wl

@@ -1,0 +1,69 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace wl {
+
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+World& Component::world() const {
+    return owner_->world();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    World& w = world();
+    if (w.building() || !created_) return;
+    if (enabled && owner_->activeInHierarchy())
+        w.Enable(*this);
+    else if (!enabled)
+        w.Disable(*this);
+}
+
+bool Component::StartSequence(Sequence sequence, std::string name) {
+    return world().StartSequence(*this, std::move(sequence), std::move(name));
+}
+
+bool Component::StartSequence(std::string_view name, const OpArg& arg) {
+    const OpInfo* op = type_->FindOp(name);
+    if (!op) {
+        Log::Errorf("{} has no sequence '{}'", DebugName(), name);
+        return false;
+    }
+    std::optional<Sequence> seq;
+    if (!world().Guard(DebugName(), [&] { seq = op->call(*this, arg); })) return false;
+    if (!seq) {
+        Log::Errorf("{}: operation '{}' is not a sequence", DebugName(), name);
+        return false;
+    }
+    return StartSequence(std::move(*seq), std::string(name));
+}
+
+void Component::StopAllSequences() {
+    world().StopSequences(*this, std::nullopt);
+}
+void Component::StopSequence(std::string_view name) {
+    world().StopSequences(*this, name);
+}
+int Component::RunningSequenceCount() const {
+    return world().CountSequences(*this);
+}
+
+bool Component::Invoke(std::string_view name, const OpArg& arg) {
+    const OpInfo* op = type_->FindOp(name);
+    if (!op) return false;
+    std::optional<Sequence> seq;
+    world().Guard(DebugName() + " operation '" + std::string(name) + "'",
+                  [&] { seq = op->call(*this, arg); });
+    if (seq) StartSequence(std::move(*seq), std::string(name));
+    return true;
+}
+
+std::string Component::DebugName() const {
+    return type_->name + " on '" + owner_->Path() + "'";
+}
+
+} // namespace wl

@@ -1,0 +1,351 @@
+#pragma once
+// Each component class declares its designer-set fields and its bindable
+// operations once. The same table serves scene files, copying with reference
+// remapping, animation events, buttons and the debug dump.
+//
+//   WL_COMPONENT(BloodPressureGenerator, 0) {
+//       t.Field("bloodPressureText", &BloodPressureGenerator::bloodPressureText);
+//       t.Op("StartChangingValues", &BloodPressureGenerator::StartChangingValues);
+//   }
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace wl {
+
+class Component;
+class GameObject;
+
+// The constant argument of a bound operation.
+using OpArg = std::variant<std::monostate, int, float, std::string, bool, Ref<GameObject>>;
+
+// Resolves the references and checks the assets met while reading field values.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    // The object a reference path names; nullptr when it does not exist.
+    virtual GameObject* ResolvePath(const std::string& path) = 0;
+};
+
+// Raised while reading a field value that has the wrong type or a broken reference.
+struct FieldError {
+    std::string message;
+};
+
+// Maps objects and components of a copied tree to their copies.
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::function<void(Component&, const nlohmann::json&, FieldContext&)> read; // throws FieldError
+    std::function<nlohmann::json(const Component&)> write;
+    std::function<void(Component& to, const Component& from, const RemapTable&)> copy;
+};
+
+struct OpInfo {
+    std::string name;
+    std::string argType; // "" for none
+    // Calls the operation; an operation that returns a sequence hands it back.
+    std::function<std::optional<Sequence>(Component&, const OpArg&)> call;
+};
+
+struct ComponentType {
+    std::string name;
+    int priority = 0;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create; // empty for abstract types
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    // Fills fields and ops on first use, so registrations in different files
+    // may name each other's classes as bases whatever the static-init order.
+    std::function<void(ComponentType&)> describe;
+    bool described = false;
+
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const OpInfo* FindOp(std::string_view opName) const;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Get();
+    const ComponentType* Find(std::string_view name) const;
+    const ComponentType* Find(std::type_index type) const;
+    ComponentType& Add(ComponentType type);
+    std::vector<const ComponentType*> All() const;
+
+    // The type entry of T; a class that was never registered gets a bare entry.
+    template <class T> const ComponentType& Of();
+
+private:
+    std::vector<std::unique_ptr<ComponentType>> types_;
+};
+
+// ---- value conversion for each supported field type ----
+
+template <class T, class = void> struct FieldTraits;
+
+namespace detail {
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type {};
+std::string JsonTypeName(const nlohmann::json& j);
+[[noreturn]] void ThrowFieldError(std::string message);
+} // namespace detail
+
+template <> struct FieldTraits<bool> {
+    static std::string Name() { return "bool"; }
+    static void Read(const nlohmann::json& j, bool& v, FieldContext&) {
+        if (!j.is_boolean())
+            detail::ThrowFieldError("expected bool, got " + detail::JsonTypeName(j));
+        v = j.get<bool>();
+    }
+    static nlohmann::json Write(const bool& v) { return v; }
+    static void Remap(bool&, const RemapTable&) {}
+};
+
+template <class N>
+struct FieldTraits<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
+    static std::string Name() { return std::is_integral_v<N> ? "int" : "float"; }
+    static void Read(const nlohmann::json& j, N& v, FieldContext&) {
+        if (!j.is_number())
+            detail::ThrowFieldError("expected number, got " + detail::JsonTypeName(j));
+        if constexpr (std::is_integral_v<N>) {
+            if (!j.is_number_integer())
+                detail::ThrowFieldError("expected an integer, got " + j.dump());
+        }
+        v = j.get<N>();
+    }
+    static nlohmann::json Write(const N& v) { return v; }
+    static void Remap(N&, const RemapTable&) {}
+};
+
+template <> struct FieldTraits<std::string> {
+    static std::string Name() { return "string"; }
+    static void Read(const nlohmann::json& j, std::string& v, FieldContext&) {
+        if (!j.is_string())
+            detail::ThrowFieldError("expected string, got " + detail::JsonTypeName(j));
+        v = j.get<std::string>();
+    }
+    static nlohmann::json Write(const std::string& v) { return v; }
+    static void Remap(std::string&, const RemapTable&) {}
+};
+
+template <> struct FieldTraits<Vec2> {
+    static std::string Name() { return "vec2"; }
+    static void Read(const nlohmann::json& j, Vec2& v, FieldContext&);
+    static nlohmann::json Write(const Vec2& v) { return nlohmann::json::array({v.x, v.y}); }
+    static void Remap(Vec2&, const RemapTable&) {}
+};
+
+template <> struct FieldTraits<Vec3> {
+    static std::string Name() { return "vec3"; }
+    static void Read(const nlohmann::json& j, Vec3& v, FieldContext&);
+    static nlohmann::json Write(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+    static void Remap(Vec3&, const RemapTable&) {}
+};
+
+template <> struct FieldTraits<Color> {
+    static std::string Name() { return "colour"; }
+    static void Read(const nlohmann::json& j, Color& v, FieldContext&);
+    static nlohmann::json Write(const Color& v) {
+        return nlohmann::json::array({v.r, v.g, v.b, v.a});
+    }
+    static void Remap(Color&, const RemapTable&) {}
+};
+
+template <AssetKind K> struct FieldTraits<AssetName<K>> {
+    static std::string Name() { return AssetCatalog::KindName(K); }
+    static void Read(const nlohmann::json& j, AssetName<K>& v, FieldContext&) {
+        if (j.is_null()) {
+            v.name.clear();
+            return;
+        }
+        if (!j.is_string())
+            detail::ThrowFieldError(std::string("expected ") + Name() + " name, got " +
+                                    detail::JsonTypeName(j));
+        const auto name = j.get<std::string>();
+        if (!AssetCatalog::Exists(K, name))
+            detail::ThrowFieldError(std::string("unknown ") + Name() + " '" + name + "'");
+        v.name = name;
+    }
+    static nlohmann::json Write(const AssetName<K>& v) { return v.name; }
+    static void Remap(AssetName<K>&, const RemapTable&) {}
+};
+
+// Object and component references: a path within the scene (null for none).
+template <class T> struct FieldTraits<Ref<T>> {
+    static std::string Name();
+    static void Read(const nlohmann::json& j, Ref<T>& v, FieldContext& ctx);
+    static nlohmann::json Write(const Ref<T>& v);
+    static void Remap(Ref<T>& v, const RemapTable& table) {
+        if (T* target = v.get()) {
+            auto it = table.find(static_cast<const Object*>(target));
+            if (it != table.end()) v = Ref<T>(static_cast<T*>(it->second));
+        }
+    }
+};
+
+template <class E> struct FieldTraits<std::vector<E>> {
+    static std::string Name() { return "list<" + FieldTraits<E>::Name() + ">"; }
+    static void Read(const nlohmann::json& j, std::vector<E>& v, FieldContext& ctx) {
+        if (!j.is_array()) detail::ThrowFieldError("expected list, got " + detail::JsonTypeName(j));
+        std::vector<E> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                FieldTraits<E>::Read(j[i], out[i], ctx);
+            } catch (const FieldError& e) {
+                throw FieldError{"[" + std::to_string(i) + "]: " + e.message};
+            }
+        }
+        v = std::move(out);
+    }
+    static nlohmann::json Write(const std::vector<E>& v) {
+        auto a = nlohmann::json::array();
+        for (const auto& e : v)
+            a.push_back(FieldTraits<E>::Write(e));
+        return a;
+    }
+    static void Remap(std::vector<E>& v, const RemapTable& table) {
+        for (auto& e : v)
+            FieldTraits<E>::Remap(e, table);
+    }
+};
+
+// ---- operation argument conversion ----
+namespace detail {
+template <class A> struct OpArgOf;
+template <> struct OpArgOf<void> { static constexpr const char* name = ""; };
+template <> struct OpArgOf<int> {
+    static constexpr const char* name = "int";
+    static int From(const OpArg& a);
+};
+template <> struct OpArgOf<float> {
+    static constexpr const char* name = "float";
+    static float From(const OpArg& a);
+};
+template <> struct OpArgOf<std::string> {
+    static constexpr const char* name = "string";
+    static std::string From(const OpArg& a);
+};
+template <> struct OpArgOf<bool> {
+    static constexpr const char* name = "bool";
+    static bool From(const OpArg& a);
+};
+template <> struct OpArgOf<GameObject*> {
+    static constexpr const char* name = "object";
+    static GameObject* From(const OpArg& a);
+};
+template <class R> std::optional<Sequence> WrapResult(R&& r) {
+    if constexpr (std::is_same_v<std::decay_t<R>, Sequence>)
+        return std::optional<Sequence>(std::move(r));
+    else
+        return std::nullopt;
+}
+} // namespace detail
+
+template <class C> class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    template <class T> TypeBuilder& Field(const char* name, T C::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldTraits<T>::Name();
+        f.read = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            FieldTraits<T>::Read(j, static_cast<C&>(c).*member, ctx);
+        };
+        f.write = [member](const Component& c) {
+            return FieldTraits<T>::Write(static_cast<const C&>(c).*member);
+        };
+        f.copy = [member](Component& to, const Component& from, const RemapTable& table) {
+            T value = static_cast<const C&>(from).*member;
+            FieldTraits<T>::Remap(value, table);
+            static_cast<C&>(to).*member = std::move(value);
+        };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Operations: R C::op() or R C::op(A) with A one of int, float, string, bool, GameObject*.
+    template <class R> TypeBuilder& Op(const char* name, R (C::*fn)()) {
+        type_.ops.push_back({name, "", [fn](Component& c, const OpArg&) {
+                                 if constexpr (std::is_void_v<R>) {
+                                     (static_cast<C&>(c).*fn)();
+                                     return std::optional<Sequence>{};
+                                 } else {
+                                     return detail::WrapResult((static_cast<C&>(c).*fn)());
+                                 }
+                             }});
+        return *this;
+    }
+    template <class R, class A> TypeBuilder& Op(const char* name, R (C::*fn)(A)) {
+        using Arg = std::decay_t<A>;
+        type_.ops.push_back({name, detail::OpArgOf<Arg>::name, [fn](Component& c, const OpArg& a) {
+                                 Arg value = detail::OpArgOf<Arg>::From(a);
+                                 if constexpr (std::is_void_v<R>) {
+                                     (static_cast<C&>(c).*fn)(value);
+                                     return std::optional<Sequence>{};
+                                 } else {
+                                     return detail::WrapResult((static_cast<C&>(c).*fn)(value));
+                                 }
+                             }});
+        return *this;
+    }
+
+    // Takes over the fields and operations of a registered base class.
+    template <class B> TypeBuilder& Base() {
+        const ComponentType& base = ComponentRegistry::Get().Of<B>();
+        type_.fields.insert(type_.fields.end(), base.fields.begin(), base.fields.end());
+        type_.ops.insert(type_.ops.end(), base.ops.begin(), base.ops.end());
+        return *this;
+    }
+
+private:
+    ComponentType& type_;
+};
+
+template <class C>
+bool RegisterComponent(const char* name, int priority, void (*describe)(TypeBuilder<C>&)) {
+    ComponentType type;
+    type.name = name;
+    type.priority = priority;
+    type.type = typeid(C);
+    if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
+        type.create = [] { return std::unique_ptr<Component>(new C()); };
+    type.describe = [describe](ComponentType& self) {
+        TypeBuilder<C> builder(self);
+        describe(builder);
+    };
+    ComponentRegistry::Get().Add(std::move(type));
+    return true;
+}
+
+template <class T> const ComponentType& ComponentRegistry::Of() {
+    if (const ComponentType* t = Find(std::type_index(typeid(T)))) return *t;
+    ComponentType bare;
+    bare.name = typeid(T).name();
+    bare.type = typeid(T);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        bare.create = [] { return std::unique_ptr<Component>(new T()); };
+    return Add(std::move(bare));
+}
+
+} // namespace wl
+
+#define WL_COMPONENT(Class, Priority)                                                              \
+    static void WlDescribe_##Class(::wl::TypeBuilder<Class>& t);                                   \
+    [[maybe_unused]] static const bool wlRegistered_##Class =                                      \
+        ::wl::RegisterComponent<Class>(#Class, Priority, &WlDescribe_##Class);                     \
+    static void WlDescribe_##Class([[maybe_unused]] ::wl::TypeBuilder<Class>& t)

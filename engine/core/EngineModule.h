@@ -1,0 +1,22 @@
+#pragma once
+// An engine module (physics, input, animation, audio, rendering) hooks into the
+// phases of the frame. Modules are created on first use by World::Module<M>().
+namespace wl {
+
+class World;
+class GameObject;
+
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void SampleInput(World&) {}
+    virtual void FixedStep(World&, float /*dt*/) {}
+    virtual void DispatchInput(World&) {}
+    virtual void Animate(World&, float /*dt*/) {}
+    virtual void Render(World&) {}
+    virtual void SceneLoaded(World&, int /*sceneIndex*/) {}
+    // An object is about to be removed for good (end of frame or scene load).
+    virtual void ObjectRemoved(World&, GameObject&) {}
+};
+
+} // namespace wl

@@ -1,0 +1,52 @@
+#pragma once
+// Process-wide log: plain lines and error lines, one switch that silences it,
+// and a capture sink that tests read. Safe to call from any thread.
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wl {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void Write(LogLevel level, std::string_view text);
+
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+    template <class... A> static void Infof(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A> static void Warningf(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A> static void Errorf(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    }
+
+    // The one switch: when off, nothing is written or captured.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
+
+    // Echo to stderr (on by default; tests turn it off and capture instead).
+    static void SetEcho(bool echo);
+
+    // Capture every line written while capturing is on.
+    static void StartCapture();
+    static void StopCapture();
+    static std::vector<LogLine> Captured();
+    static void ClearCaptured();
+};
+
+} // namespace wl

@@ -1,0 +1,75 @@
+#pragma once
+// Weak references. Every object and component owns a shared life token; a Ref
+// holds the pointer together with that token, so a destroyed target reads as
+// missing instead of dangling. Copying a Ref never allocates.
+#include "engine/core/ScriptError.h"
+
+#include <memory>
+#include <type_traits>
+
+namespace wl {
+
+struct LifeToken {
+    bool alive = true;
+};
+
+// Base of everything a Ref can point at.
+class Object {
+public:
+    Object() : life_(std::make_shared<LifeToken>()) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() { life_->alive = false; }
+
+    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+    bool Alive() const { return life_->alive; }
+
+protected:
+    void MarkDead() { life_->alive = false; }
+
+private:
+    std::shared_ptr<LifeToken> life_;
+};
+
+template <class T> class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target) {
+            ptr_ = target;
+            life_ = static_cast<const Object*>(target)->Life();
+        }
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+    // The target, or nullptr when it was never set or has been destroyed.
+    T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+
+    // Dereferencing a missing reference is a script error, never UB.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
+
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
+    // True when the Ref was set to something (which may since have died).
+    bool WasSet() const { return ptr_ != nullptr; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    T* Checked() const {
+        T* p = get();
+        if (!p) throw ScriptError("missing reference");
+        return p;
+    }
+    T* ptr_ = nullptr;
+    std::shared_ptr<LifeToken> life_;
+};
+
+} // namespace wl

@@ -1,0 +1,53 @@
+#include "engine/core/Sequence.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+namespace wl {
+
+Sequence& Sequence::operator=(Sequence&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = other.handle_;
+        other.handle_ = {};
+    }
+    return *this;
+}
+
+Sequence::~Sequence() {
+    if (handle_) handle_.destroy();
+}
+
+namespace {
+SequenceState* Begin(Sequence::Handle h, WaitKind kind) {
+    SequenceState* s = h.promise().state;
+    if (!s) return nullptr;
+    World& world = s->owner->world();
+    s->wait = kind;
+    s->waitFrame = world.time().frameCount;
+    s->waitBeganAtEndOfFrame = world.phase() == FramePhase::EndOfFrame;
+    return s;
+}
+} // namespace
+
+void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
+    if (SequenceState* s = Begin(h, realtime ? WaitKind::Realtime : WaitKind::Scaled)) {
+        const Time& t = s->owner->world().time();
+        s->waitStart = realtime ? t.realtime : t.time;
+        s->waitSeconds = seconds > 0 ? seconds : 0;
+    }
+}
+
+void WaitNextFrame::await_suspend(Sequence::Handle h) const noexcept {
+    Begin(h, WaitKind::NextFrame);
+}
+
+void WaitEndOfFrame::await_suspend(Sequence::Handle h) const noexcept {
+    Begin(h, WaitKind::EndOfFrame);
+}
+
+void WaitCondition::await_suspend(Sequence::Handle h) noexcept {
+    if (SequenceState* s = Begin(h, WaitKind::Condition)) s->condition = std::move(condition);
+}
+
+} // namespace wl

@@ -1,0 +1,639 @@
+#include "engine/core/World.h"
+
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+
+namespace wl {
+namespace {
+World* gCurrent = nullptr;
+
+template <class F> void Call(World& w, Component& c, const char* callback, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Errorf("{} in {}: {}", callback, c.DebugName(), e.what());
+    } catch (...) {
+        Log::Errorf("{} in {}: unknown error", callback, c.DebugName());
+    }
+    (void)w;
+}
+} // namespace
+
+World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
+    previousCurrent_ = gCurrent;
+    gCurrent = this;
+}
+
+World::~World() {
+    phase_ = FramePhase::Destroy;
+    for (auto& s : sequences_)
+        if (!s->finished && s->handle) s->handle.destroy();
+    sequences_.clear();
+    // Remove roots front to back; destruction callbacks still see a whole world.
+    while (!roots_.empty())
+        RemoveNow(roots_.front()->gameObject());
+    modules_.clear();
+    if (gCurrent == this) gCurrent = previousCurrent_;
+}
+
+World* World::Current() {
+    return gCurrent;
+}
+void World::MakeCurrent() {
+    gCurrent = this;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = objects_.back().get();
+    if (parent) {
+        o->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&o->transform_);
+    } else {
+        roots_.push_back(&o->transform_);
+    }
+    o->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+    orderDirty_ = true;
+    return o;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->pendingDestroy_) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*object, subtree);
+    for (GameObject* o : subtree) {
+        o->pendingDestroy_ = true;
+        for (auto& c : o->components_)
+            StopSequences(*c, std::nullopt);
+    }
+    pendingDestroy_.push_back(Ref<GameObject>(object));
+}
+
+void World::Destroy(Component* component) {
+    if (!component) return;
+    StopSequences(*component, std::nullopt);
+    pendingComponentDestroy_.push_back(Ref<Component>(component));
+}
+
+namespace {
+GameObject* CloneTree(World& w, const GameObject& src, GameObject* parent, RemapTable& table,
+                      std::vector<std::pair<const Component*, Component*>>& pairs) {
+    GameObject* copy = w.CreateObject(src.name, parent);
+    copy->tag = src.tag;
+    copy->transform().localPosition = src.transform().localPosition;
+    copy->transform().localRotation = src.transform().localRotation;
+    copy->transform().localScale = src.transform().localScale;
+    table[&src] = copy;
+    for (const auto& c : src.components()) {
+        Component* cc = copy->AddComponent(c->type());
+        if (!cc) {
+            Log::Errorf("cannot copy {}: its type cannot be created", c->DebugName());
+            continue;
+        }
+        cc->SetEnabled(c->enabled());
+        table[c.get()] = cc;
+        pairs.emplace_back(c.get(), cc);
+    }
+    for (Transform* child : src.transform().children())
+        if (!child->gameObject().pendingDestroy())
+            CloneTree(w, child->gameObject(), copy, table, pairs);
+    copy->SetActive(src.activeSelf());
+    return copy;
+}
+} // namespace
+
+GameObject* World::Instantiate(const GameObject& source, GameObject* parent) {
+    BeginBuild();
+    RemapTable table;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject* copy = CloneTree(*this, source, parent, table, pairs);
+    for (auto& [from, to] : pairs)
+        for (const FieldInfo& f : from->type().fields)
+            f.copy(*to, *from, table);
+    EndBuild({copy});
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& source, const Vec3& worldPosition,
+                               float worldRotation, GameObject* parent) {
+    BeginBuild();
+    RemapTable table;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject* copy = CloneTree(*this, source, parent, table, pairs);
+    copy->transform().SetPosition(worldPosition);
+    copy->transform().SetRotation(worldRotation);
+    for (auto& [from, to] : pairs)
+        for (const FieldInfo& f : from->type().fields)
+            f.copy(*to, *from, table);
+    EndBuild({copy});
+    return copy;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    // Iterative pre-order walk over the roots in order.
+    std::vector<Transform*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        stack.push_back(*it);
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->gameObject().pendingDestroy_) continue;
+        fn(t->gameObject());
+        const auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+GameObject* World::Find(std::string_view name) const {
+    GameObject* active = nullptr;
+    GameObject* inactive = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (active || o.name != name) return;
+        if (o.activeInHierarchy())
+            active = &o;
+        else if (!inactive)
+            inactive = &o;
+    });
+    return active ? active : inactive;
+}
+
+GameObject* World::FindPath(std::string_view path) const {
+    bool rooted = false;
+    if (!path.empty() && path.front() == '/') {
+        rooted = true;
+        path.remove_prefix(1);
+    }
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    GameObject* active = nullptr;
+    GameObject* inactive = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (active || o.name != first) return;
+        if (rooted && o.parent()) return;
+        Transform* t = rest.empty() ? &o.transform() : o.transform().Find(rest);
+        if (!t || t->gameObject().pendingDestroy()) return;
+        if (t->gameObject().activeInHierarchy())
+            active = &t->gameObject();
+        else if (!inactive)
+            inactive = &t->gameObject();
+    });
+    return active ? active : inactive;
+}
+
+void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
+    out.push_back(&root);
+    for (Transform* c : root.transform_.children_)
+        CollectSubtree(c->gameObject(), out);
+}
+
+// ---------------------------------------------------------------- activity
+
+void World::RefreshActive(GameObject& o) {
+    const GameObject* p = o.parent();
+    o.activeInHierarchy_ = o.activeSelf_ && (!p || p->activeInHierarchy_);
+    for (Transform* c : o.transform_.children_)
+        RefreshActive(c->gameObject());
+}
+
+void World::ApplyActivityChange(GameObject& object, bool wasActive) {
+    // Descendants are refreshed even when this object's state did not change,
+    // since a re-parented object may sit under a different parent now.
+    RefreshActive(object);
+    const bool now = object.activeInHierarchy_;
+    if (building_ || now == wasActive) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    std::vector<Component*> comps;
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_)
+            comps.push_back(c.get());
+    if (now) {
+        Activate(comps);
+    } else {
+        for (Component* c : comps) {
+            Disable(*c);
+            StopSequences(*c, std::nullopt);
+        }
+    }
+}
+
+void World::Activate(std::vector<Component*>& comps) {
+    std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
+        return a->type_->priority < b->type_->priority;
+    });
+    // Hold weak references: a callback may destroy or deactivate what follows.
+    std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (!c || !c->owner_->activeInHierarchy()) continue;
+        if (!c->created_) {
+            c->created_ = true;
+            Call(*this, *c, "OnCreate", [&] { c->OnCreate(); });
+        }
+        if (c->enabled_ && c->owner_->activeInHierarchy()) Enable(*c);
+    }
+}
+
+void World::ComponentAttached(Component& c) {
+    orderDirty_ = true;
+    if (building_ || !c.owner_->activeInHierarchy()) return;
+    std::vector<Component*> one{&c};
+    Activate(one);
+}
+
+void World::Enable(Component& c) {
+    if (c.live_ || c.owner_->pendingDestroy_) return;
+    c.live_ = true;
+    if (!c.started_) ++pendingFirstFrames_;
+    Call(*this, c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+void World::Disable(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    Call(*this, c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::BeginBuild() {
+    ++building_;
+}
+
+void World::EndBuild(const std::vector<GameObject*>& roots) {
+    if (--building_ > 0) return;
+    std::vector<Component*> comps;
+    for (GameObject* r : roots) {
+        if (!r) continue;
+        RefreshActive(*r);
+        std::vector<GameObject*> subtree;
+        CollectSubtree(*r, subtree);
+        for (GameObject* o : subtree)
+            if (o->activeInHierarchy())
+                for (auto& c : o->components_)
+                    comps.push_back(c.get());
+    }
+    Activate(comps);
+}
+
+// ---------------------------------------------------------------- order
+
+const std::vector<Component*>& World::ExecutionOrder() {
+    if (orderDirty_) {
+        order_.clear();
+        ForEachObject([&](GameObject& o) {
+            for (auto& c : o.components_)
+                order_.push_back(c.get());
+        });
+        std::stable_sort(order_.begin(), order_.end(), [](Component* a, Component* b) {
+            return a->type_->priority < b->type_->priority;
+        });
+        orderDirty_ = false;
+    }
+    return order_;
+}
+
+void World::SnapshotOrder() {
+    const auto& order = ExecutionOrder();
+    snapshot_.assign(order.begin(), order.end());
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Step() {
+    Step(frameDelta_);
+}
+
+void World::Step(float delta) {
+    phase_ = FramePhase::LoadScene;
+    scenes_->ApplyPending();
+
+    phase_ = FramePhase::AdvanceTime;
+    if (!(delta >= 0)) delta = 0; // NaN or negative
+    delta = std::min(delta, time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = delta;
+    time_.deltaTime = delta * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtime += delta;
+    ++time_.frameCount;
+
+    phase_ = FramePhase::SampleInput;
+    for (auto& [type, m] : modules_)
+        m->SampleInput(*this);
+
+    phase_ = FramePhase::FirstFrame;
+    RunFirstFrames();
+
+    phase_ = FramePhase::Physics;
+    const double fixed = 0.02;
+    time_.fixedDeltaTime = static_cast<float>(fixed);
+    while (fixedClock_ + fixed <= time_.time + 1e-9) {
+        fixedClock_ += fixed;
+        for (auto& [type, m] : modules_)
+            m->FixedStep(*this, static_cast<float>(fixed));
+    }
+
+    phase_ = FramePhase::Pointer;
+    for (auto& [type, m] : modules_)
+        m->DispatchInput(*this);
+
+    phase_ = FramePhase::Frame;
+    SnapshotOrder();
+    for (Component* c : snapshot_)
+        if (c->live_ && c->started_ && !c->owner_->pendingDestroy_)
+            Call(*this, *c, "OnFrame", [&] { c->OnFrame(); });
+
+    phase_ = FramePhase::Sequences;
+    ResumeSequences(false);
+
+    phase_ = FramePhase::Animate;
+    for (auto& [type, m] : modules_)
+        m->Animate(*this, time_.deltaTime);
+
+    phase_ = FramePhase::AfterFrame;
+    SnapshotOrder();
+    for (Component* c : snapshot_)
+        if (c->live_ && c->started_ && !c->owner_->pendingDestroy_)
+            Call(*this, *c, "OnAfterFrame", [&] { c->OnAfterFrame(); });
+
+    phase_ = FramePhase::Destroy;
+    FlushDestroyed();
+
+    phase_ = FramePhase::Render;
+    for (auto& [type, m] : modules_)
+        m->Render(*this);
+    SnapshotOrder();
+    for (Component* c : snapshot_)
+        if (c->live_ && !c->owner_->pendingDestroy_)
+            Call(*this, *c, "OnAfterRender", [&] { c->OnAfterRender(); });
+
+    phase_ = FramePhase::EndOfFrame;
+    ResumeSequences(true);
+    phase_ = FramePhase::Idle;
+}
+
+void World::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i)
+        Step();
+}
+
+void World::StepSeconds(double seconds) {
+    const double target = time_.time + seconds;
+    while (time_.time < target - 1e-9) {
+        const double before = time_.time;
+        Step();
+        if (time_.time <= before) break; // time scale 0 would never get there
+    }
+}
+
+void World::RunFirstFrames() {
+    if (pendingFirstFrames_ == 0) return;
+    pendingFirstFrames_ = 0;
+    SnapshotOrder();
+    for (Component* c : snapshot_) {
+        if (!c->live_ || c->started_ || c->owner_->pendingDestroy_) continue;
+        c->started_ = true;
+        Call(*this, *c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
+    }
+}
+
+void World::SendAppPause(bool paused) {
+    std::vector<Ref<Component>> live;
+    for (Component* c : ExecutionOrder())
+        if (c->live_) live.emplace_back(c);
+    for (auto& r : live)
+        if (Component* c = r.get(); c && c->live_)
+            Call(*this, *c, "OnAppPause", [&] { c->OnAppPause(paused); });
+}
+
+void World::SendQuit() {
+    std::vector<Ref<Component>> live;
+    for (Component* c : ExecutionOrder())
+        if (c->live_) live.emplace_back(c);
+    for (auto& r : live)
+        if (Component* c = r.get(); c && c->live_) Call(*this, *c, "OnQuit", [&] { c->OnQuit(); });
+}
+
+void World::NotifySceneLoaded(int sceneIndex) {
+    for (auto& [type, m] : modules_)
+        m->SceneLoaded(*this, sceneIndex);
+    std::vector<Ref<Component>> live;
+    for (Component* c : ExecutionOrder())
+        if (c->live_) live.emplace_back(c);
+    for (auto& r : live)
+        if (Component* c = r.get(); c && c->live_)
+            Call(*this, *c, "OnSceneLoaded", [&] { c->OnSceneLoaded(sceneIndex); });
+}
+
+// ---------------------------------------------------------------- sequences
+
+bool World::StartSequence(Component& owner, Sequence sequence, std::string name) {
+    if (!sequence.valid()) return false;
+    if (!owner.owner_->activeInHierarchy()) {
+        Log::Errorf("cannot start sequence '{}' of {}: the object is not active", name,
+                    owner.DebugName());
+        return false;
+    }
+    auto state = std::make_unique<SequenceState>();
+    state->handle = sequence.Release();
+    state->owner = &owner;
+    state->name = std::move(name);
+    state->order = ++sequenceCounter_;
+    state->handle.promise().state = state.get();
+    SequenceState& s = *state;
+    sequences_.push_back(std::move(state));
+    ResumeOne(s);
+    return true;
+}
+
+void World::ResumeOne(SequenceState& s) {
+    s.wait = WaitKind::None;
+    s.condition = nullptr;
+    s.running = true;
+    s.handle.resume();
+    s.running = false;
+    if (s.handle.done() || s.stopped) {
+        if (auto error = s.handle.promise().error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                Log::Errorf("sequence '{}' of {}: {}", s.name, s.owner->DebugName(), e.what());
+            } catch (...) {
+                Log::Errorf("sequence '{}' of {}: unknown error", s.name, s.owner->DebugName());
+            }
+        }
+        s.handle.destroy();
+        s.handle = {};
+        s.finished = true;
+        sequencesNeedCompaction_ = true;
+    }
+}
+
+void World::StopSequences(const Component& owner, std::optional<std::string_view> name) {
+    for (auto& sp : sequences_) {
+        SequenceState& s = *sp;
+        if (s.finished || s.owner != &owner || (name && s.name != *name)) continue;
+        s.stopped = true;
+        if (!s.running) {
+            s.handle.destroy();
+            s.handle = {};
+            s.finished = true;
+            sequencesNeedCompaction_ = true;
+        }
+    }
+}
+
+int World::CountSequences(const Component& owner) const {
+    int n = 0;
+    for (auto& s : sequences_)
+        if (!s->finished && !s->stopped && s->owner == &owner) ++n;
+    return n;
+}
+
+int World::SequenceCount() const {
+    int n = 0;
+    for (auto& s : sequences_)
+        if (!s->finished && !s->stopped) ++n;
+    return n;
+}
+
+void World::ResumeSequences(bool endOfFrame) {
+    const std::uint64_t frame = time_.frameCount;
+    // Index loop: sequences started while resuming are appended and are not due yet.
+    for (size_t i = 0; i < sequences_.size(); ++i) {
+        SequenceState& s = *sequences_[i];
+        if (s.finished || s.running || s.stopped) continue;
+        bool due = false;
+        switch (s.wait) {
+        case WaitKind::EndOfFrame:
+            due = endOfFrame && (s.waitFrame < frame || !s.waitBeganAtEndOfFrame);
+            break;
+        case WaitKind::Scaled:
+            due = !endOfFrame && frame > s.waitFrame &&
+                  time_.time - s.waitStart >= s.waitSeconds - 1e-6;
+            break;
+        case WaitKind::Realtime:
+            due = !endOfFrame && frame > s.waitFrame &&
+                  time_.realtime - s.waitStart >= s.waitSeconds - 1e-6;
+            break;
+        case WaitKind::NextFrame:
+            due = !endOfFrame && frame > s.waitFrame;
+            break;
+        case WaitKind::Condition:
+            if (!endOfFrame && frame > s.waitFrame) {
+                bool ok = false;
+                const bool fine =
+                    Guard("condition of sequence '" + s.name + "' of " + s.owner->DebugName(),
+                          [&] { ok = s.condition && s.condition(); });
+                if (!fine) {
+                    StopSequences(*s.owner, s.name);
+                    continue;
+                }
+                due = ok;
+            }
+            break;
+        case WaitKind::None:
+            break;
+        }
+        if (due) ResumeOne(s);
+    }
+    CompactSequences();
+}
+
+void World::CompactSequences() {
+    if (!sequencesNeedCompaction_) return;
+    sequencesNeedCompaction_ = false;
+    sequences_.erase(
+        std::remove_if(sequences_.begin(), sequences_.end(),
+                       [](const std::unique_ptr<SequenceState>& s) { return s->finished; }),
+        sequences_.end());
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::FlushDestroyed() {
+    while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
+        auto comps = std::move(pendingComponentDestroy_);
+        pendingComponentDestroy_.clear();
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c) continue;
+            Disable(*c);
+            if (c->created_) Call(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
+            StopSequences(*c, std::nullopt);
+            auto& list = c->owner_->components_;
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                list.end());
+            orderDirty_ = true;
+        }
+        auto objects = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& r : objects)
+            if (GameObject* o = r.get()) RemoveNow(*o);
+    }
+    CompactSequences();
+}
+
+void World::RemoveNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        o->pendingDestroy_ = true;
+        for (auto& c : o->components_) {
+            StopSequences(*c, std::nullopt);
+            Disable(*c);
+        }
+    }
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_)
+            if (c->created_) {
+                c->created_ = false;
+                Call(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+    for (GameObject* o : subtree)
+        for (auto& [type, m] : modules_)
+            m->ObjectRemoved(*this, *o);
+
+    // Detach the subtree root, then free every object of the subtree.
+    auto& list = object.transform_.parent_ ? object.transform_.parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), &object.transform_), list.end());
+    object.transform_.parent_ = nullptr;
+    for (GameObject* o : subtree)
+        o->MarkDead();
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<GameObject>& p) { return !p->Alive(); }),
+                   objects_.end());
+    orderDirty_ = true;
+}
+
+void World::DestroyAllExcept(const std::vector<GameObject*>& keep) {
+    std::vector<Ref<GameObject>> doomed;
+    for (Transform* r : roots_) {
+        GameObject* o = &r->gameObject();
+        if (!o->survives_ && std::find(keep.begin(), keep.end(), o) == keep.end())
+            doomed.emplace_back(o);
+    }
+    for (auto& r : doomed)
+        if (GameObject* o = r.get()) RemoveNow(*o);
+    CompactSequences();
+}
+
+// ---------------------------------------------------------------- modules
+
+EngineModule* World::FindModuleByType(std::type_index type) const {
+    for (auto& [t, m] : modules_)
+        if (t == type) return m.get();
+    return nullptr;
+}
+
+EngineModule& World::AddModule(std::type_index type, std::unique_ptr<EngineModule> module) {
+    modules_.emplace_back(type, std::move(module));
+    return *modules_.back().second;
+}
+
+} // namespace wl

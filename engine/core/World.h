@@ -1,0 +1,233 @@
+#pragma once
+// The world owns every scene object, the clocks, the random source, the timed
+// sequences, the engine modules and the scenes, and runs the frame.
+//
+// Frame order (World::Step):
+//   1. apply a scene load asked for in the previous frame
+//   2. advance the clocks
+//   3. sample input                          (modules: SampleInput)
+//   4. first-frame callbacks that are due    (OnFirstFrame)
+//   5. the physics steps due by the scaled clock (modules: FixedStep; overlaps, then callbacks)
+//   6. pointer events                        (modules: DispatchInput)
+//   7. every-frame callbacks                 (OnFrame)
+//   8. sequences waiting on time, the next frame or a condition
+//   9. animation controllers and particles   (modules: Animate)
+//  10. after-update callbacks                (OnAfterFrame)
+//  11. deferred destruction
+//  12. rendering, then after-render callbacks (modules: Render; OnAfterRender)
+//  13. sequences waiting on the end of the frame
+//
+// Callbacks run in execution order: class priority (lower first), then the
+// hierarchy in pre-order, then the component's place on its object.
+#include "engine/core/EngineModule.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Time.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace wl {
+
+class SceneManager;
+
+enum class FramePhase {
+    Idle,
+    LoadScene,
+    AdvanceTime,
+    SampleInput,
+    FirstFrame,
+    Physics,
+    Pointer,
+    Frame,
+    Sequences,
+    Animate,
+    AfterFrame,
+    Destroy,
+    Render,
+    EndOfFrame
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that static game operations (finding objects, playing sounds)
+    // use. The most recently created world is current until it is destroyed.
+    static World* Current();
+    void MakeCurrent();
+
+    // ---- objects ----
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Removal happens at the end of the frame's update phase; from now on the
+    // object and everything below it receive no callbacks.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Copies `source` with its subtree; references inside the copy point into
+    // the copy. An active copy's creation and enable callbacks run in the call.
+    GameObject* Instantiate(const GameObject& source, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject& source, const Vec3& worldPosition,
+                            float worldRotation, GameObject* parent = nullptr);
+
+    // Lookup over every loaded object (inactive ones too; an active match wins).
+    GameObject* Find(std::string_view name) const;
+    // "A/B/C": A at any depth, B a child of A, C a child of B.
+    GameObject* FindPath(std::string_view path) const;
+    template <class T> T* FindFirst() const; // active objects first, then inactive
+    template <class T> std::vector<T*> FindAll(bool includeInactive = false) const;
+    // Every live object in hierarchy pre-order.
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    const std::vector<Transform*>& Roots() const { return roots_; }
+    std::vector<Transform*>& MutableRoots() { return roots_; }
+
+    // ---- clocks, random ----
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    // The delta of one headless frame (1/60 s by default).
+    void SetFrameDelta(float seconds) { frameDelta_ = seconds; }
+    float FrameDelta() const { return frameDelta_; }
+
+    // ---- running ----
+    void Step();            // one frame of FrameDelta()
+    void Step(float delta); // one frame of `delta` seconds (clamped)
+    void StepFrames(int frames);
+    void StepSeconds(double seconds); // frames until the scaled clock advanced this far
+    FramePhase phase() const { return phase_; }
+    void SendAppPause(bool paused);
+    void SendQuit();
+
+    // ---- modules and scenes ----
+    template <class M> M& Module();
+    template <class M> M* FindModule() const;
+    SceneManager& scenes() { return *scenes_; }
+
+    // ---- building (scene loading, copying) ----
+    // While building, new objects and components get no callbacks; EndBuild
+    // activates the built trees in execution order.
+    void BeginBuild();
+    void EndBuild(const std::vector<GameObject*>& roots);
+    bool building() const { return building_ > 0; }
+
+    // Runs `fn`, turning any exception into one error line naming `where`.
+    template <class F> bool Guard(std::string_view where, F&& fn);
+
+    // ---- internal (used by GameObject, Transform, Component) ----
+    void HierarchyChanged() { orderDirty_ = true; }
+    void ApplyActivityChange(GameObject& object, bool wasActiveInHierarchy);
+    bool StartSequence(Component& owner, Sequence sequence, std::string name);
+    void StopSequences(const Component& owner, std::optional<std::string_view> name);
+    int CountSequences(const Component& owner) const;
+    int SequenceCount() const;
+    // Removes every top-level object that is neither marked to survive loads nor
+    // in `keep`, at once (scene loads).
+    void DestroyAllExcept(const std::vector<GameObject*>& keep);
+    // Removes an object and its subtree at once, with their destruction callbacks
+    // (loaders discarding a failed build, teardown). Frames use Destroy().
+    void DestroyNow(GameObject& object) { RemoveNow(object); }
+    void NotifySceneLoaded(int sceneIndex);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void ComponentAttached(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void Activate(std::vector<Component*>& components);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+    void RefreshActive(GameObject& object);
+    const std::vector<Component*>& ExecutionOrder();
+    void SnapshotOrder();
+    void RunFirstFrames();
+    void ResumeSequences(bool endOfFrame);
+    void ResumeOne(SequenceState& s);
+    void CompactSequences();
+    void FlushDestroyed();
+    void RemoveNow(GameObject& object);
+    EngineModule* FindModuleByType(std::type_index type) const;
+    EngineModule& AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Ref<GameObject>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+    std::vector<Component*> order_;
+    std::vector<Component*> snapshot_;
+    bool orderDirty_ = true;
+    int pendingFirstFrames_ = 0;
+
+    std::vector<std::unique_ptr<SequenceState>> sequences_;
+    std::uint64_t sequenceCounter_ = 0;
+    bool sequencesNeedCompaction_ = false;
+
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+    std::unique_ptr<SceneManager> scenes_;
+
+    Time time_;
+    double fixedClock_ = 0;
+    float frameDelta_ = 1.0f / 60.0f;
+    Random random_;
+    FramePhase phase_ = FramePhase::Idle;
+    int building_ = 0;
+    World* previousCurrent_ = nullptr;
+};
+
+// ---- templates ----
+
+template <class T> T* World::FindFirst() const {
+    T* inactive = nullptr;
+    T* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (found) return;
+        if (T* t = o.GetComponent<T>()) {
+            if (o.activeInHierarchy())
+                found = t;
+            else if (!inactive)
+                inactive = t;
+        }
+    });
+    return found ? found : inactive;
+}
+
+template <class T> std::vector<T*> World::FindAll(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachObject([&](GameObject& o) {
+        if (!includeInactive && !o.activeInHierarchy()) return;
+        for (T* t : o.GetComponents<T>())
+            out.push_back(t);
+    });
+    return out;
+}
+
+template <class M> M& World::Module() {
+    if (EngineModule* m = FindModuleByType(typeid(M))) return static_cast<M&>(*m);
+    return static_cast<M&>(AddModule(typeid(M), std::make_unique<M>(*this)));
+}
+
+template <class M> M* World::FindModule() const {
+    return static_cast<M*>(FindModuleByType(typeid(M)));
+}
+
+template <class F> bool World::Guard(std::string_view where, F&& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::Errorf("{}: {}", where, e.what());
+    } catch (...) {
+        Log::Errorf("{}: unknown error", where);
+    }
+    return false;
+}
+
+} // namespace wl

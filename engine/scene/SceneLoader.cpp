@@ -1,0 +1,429 @@
+#include "engine/scene/SceneLoader.h"
+
+#include "engine/core/Assets.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace wl {
+namespace {
+using json = nlohmann::json;
+
+std::unordered_map<std::string, SceneLoader::ObjectKeyHandler>& ObjectKeys() {
+    static std::unordered_map<std::string, SceneLoader::ObjectKeyHandler> keys;
+    return keys;
+}
+std::unordered_map<std::string, std::string>& PrefabTexts() {
+    static std::unordered_map<std::string, std::string> texts;
+    return texts;
+}
+
+bool IsObjectProp(const std::string& key) {
+    static const char* props[] = {"name", "tag", "active", "position", "rotation", "scale"};
+    for (const char* p : props)
+        if (key == p) return true;
+    return ObjectKeys().count(key) > 0;
+}
+
+bool ReadVec(const json& j, Vec3& out, float defaultZ) {
+    if (j.is_number()) { // a single number scales uniformly
+        const float v = j.get<float>();
+        out = {v, v, v};
+        return true;
+    }
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
+    for (const auto& e : j)
+        if (!e.is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
+    return true;
+}
+
+constexpr int kMaxPrefabDepth = 16;
+} // namespace
+
+std::string LoadIssue::ToString() const {
+    std::string s = file;
+    if (!objectPath.empty()) s += ": object '" + objectPath + "'";
+    if (!field.empty()) s += ": " + field;
+    return s + ": " + message;
+}
+
+struct SceneLoader::PendingField {
+    Ref<Component> component;
+    const FieldInfo* field = nullptr;
+    json value;
+    Ref<GameObject> base; // prefab root the path is relative to; empty for scene paths
+    bool sceneRelative = true;
+    std::string file;
+    std::string objectPath;
+};
+
+struct SceneLoader::Context {
+    std::vector<LoadIssue>& issues;
+    std::vector<PendingField> fields;
+    std::vector<GameObject*> sceneRoots;
+    std::unordered_map<std::string, json> prefabCache;
+    std::vector<std::string> prefabStack;
+    void Issue(const std::string& file, const std::string& path, const std::string& field,
+               const std::string& message) {
+        issues.push_back({file, path, field, message});
+    }
+};
+
+namespace {
+class PathResolver : public FieldContext {
+public:
+    PathResolver(const std::vector<GameObject*>& roots, GameObject* base)
+        : roots_(roots), base_(base) {}
+    GameObject* ResolvePath(const std::string& rawPath) override {
+        std::string_view path = rawPath;
+        if (base_ && !path.empty() && path.front() != '/') {
+            if (path == ".") return base_;
+            if (path.substr(0, 2) == "./") path.remove_prefix(2);
+            Transform* t = base_->transform().Find(path);
+            return t ? &t->gameObject() : nullptr;
+        }
+        if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+        for (GameObject* r : roots_) {
+            if (r->name != first) continue;
+            Transform* t = rest.empty() ? &r->transform() : r->transform().Find(rest);
+            if (t) return &t->gameObject();
+        }
+        return nullptr;
+    }
+
+private:
+    const std::vector<GameObject*>& roots_;
+    GameObject* base_;
+};
+} // namespace
+
+SceneLoader::SceneLoader(World& world) : world_(world) {}
+
+void SceneLoader::RegisterObjectKey(std::string key, ObjectKeyHandler handler) {
+    ObjectKeys()[std::move(key)] = std::move(handler);
+}
+void SceneLoader::RegisterPrefabText(std::string name, std::string text) {
+    PrefabTexts()[std::move(name)] = std::move(text);
+}
+void SceneLoader::ClearRegisteredPrefabs() {
+    PrefabTexts().clear();
+}
+
+const json* SceneLoader::LoadPrefabJson(Context& ctx, std::string_view name,
+                                        const std::string& file, const std::string& at) {
+    const std::string key(name);
+    if (auto it = ctx.prefabCache.find(key); it != ctx.prefabCache.end()) return &it->second;
+    std::string text;
+    if (auto it = PrefabTexts().find(key); it != PrefabTexts().end()) {
+        text = it->second;
+    } else {
+        if (key.empty() || key.find("..") != std::string::npos || key.front() == '/') {
+            ctx.Issue(file, at, "", "bad prefab name '" + key + "'");
+            return nullptr;
+        }
+        std::ifstream in(AssetCatalog::AssetsRoot() + "/prefabs/" + key + ".json",
+                         std::ios::binary);
+        if (!in) {
+            ctx.Issue(file, at, "", "unknown prefab '" + key + "'");
+            return nullptr;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    try {
+        json j = json::parse(text, nullptr, true, true);
+        if (!j.is_object()) {
+            ctx.Issue("prefabs/" + key + ".json", "", "", "a prefab file holds one object");
+            return nullptr;
+        }
+        return &ctx.prefabCache.emplace(key, std::move(j)).first->second;
+    } catch (const json::exception& e) {
+        ctx.Issue("prefabs/" + key + ".json", "", "", std::string("not valid JSON: ") + e.what());
+        return nullptr;
+    }
+}
+
+void SceneLoader::ApplyObjectProps(Context& ctx, GameObject& o, const json& j,
+                                   const std::string& file) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        auto bad = [&](const char* expected) {
+            ctx.Issue(file, o.Path(), key,
+                      std::string("expected ") + expected + ", got " + v.dump());
+        };
+        if (key == "name") {
+            if (v.is_string())
+                o.name = v.get<std::string>();
+            else
+                bad("a string");
+        } else if (key == "tag") {
+            if (v.is_string())
+                o.tag = v.get<std::string>();
+            else
+                bad("a string");
+        } else if (key == "active") {
+            if (v.is_boolean())
+                o.SetActive(v.get<bool>());
+            else
+                bad("true or false");
+        } else if (key == "position") {
+            if (!ReadVec(v, o.transform().localPosition, 0)) bad("[x, y, z]");
+        } else if (key == "rotation") {
+            if (v.is_number())
+                o.transform().localRotation = v.get<float>();
+            else
+                bad("degrees");
+        } else if (key == "scale") {
+            if (!ReadVec(v, o.transform().localScale, 1)) bad("[x, y, z]");
+        } else if (auto h = ObjectKeys().find(key); h != ObjectKeys().end()) {
+            std::vector<std::string> errors;
+            h->second(o, v, errors);
+            for (auto& e : errors)
+                ctx.Issue(file, o.Path(), key, e);
+        }
+    }
+}
+
+void SceneLoader::QueueComponentFields(Context& ctx, GameObject& o, Component& c,
+                                       const json& fields, GameObject* base,
+                                       const std::string& file, bool skipReserved) {
+    if (!fields.is_object()) {
+        ctx.Issue(file, o.Path(), c.type().name, "expected an object of field values");
+        return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (skipReserved && (it.key() == "type" || it.key() == "enabled")) continue;
+        if (it.key() == "enabled") {
+            if (it.value().is_boolean())
+                c.SetEnabled(it.value().get<bool>());
+            else
+                ctx.Issue(file, o.Path(), c.type().name + ".enabled", "expected true or false");
+            continue;
+        }
+        const FieldInfo* f = c.type().FindField(it.key());
+        if (!f) {
+            ctx.Issue(file, o.Path(), c.type().name + "." + it.key(), "unknown field");
+            continue;
+        }
+        ctx.fields.push_back({Ref<Component>(&c), f, it.value(), Ref<GameObject>(base),
+                              base == nullptr, file, o.Path()});
+    }
+}
+
+void SceneLoader::ApplyOverrides(Context& ctx, GameObject& root, const json& overrides,
+                                 GameObject* base, const std::string& file) {
+    if (!overrides.is_object()) {
+        ctx.Issue(file, root.Path(), "overrides", "expected an object keyed by path");
+        return;
+    }
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        Transform* t = it.key().empty() || it.key() == "." ? &root.transform()
+                                                           : root.transform().Find(it.key());
+        if (!t) {
+            ctx.Issue(file, root.Path(), "overrides",
+                      "no object '" + it.key() + "' inside the prefab");
+            continue;
+        }
+        GameObject& target = t->gameObject();
+        const json& changes = it.value();
+        if (!changes.is_object()) {
+            ctx.Issue(file, target.Path(), "overrides", "expected an object");
+            continue;
+        }
+        json props = json::object();
+        for (auto c = changes.begin(); c != changes.end(); ++c) {
+            if (IsObjectProp(c.key())) {
+                props[c.key()] = c.value();
+                continue;
+            }
+            Component* comp = nullptr;
+            for (auto& cp : target.components())
+                if (cp->type().name == c.key()) comp = cp.get();
+            if (!comp) {
+                ctx.Issue(file, target.Path(), c.key(),
+                          "the object has no such component to override");
+                continue;
+            }
+            QueueComponentFields(ctx, target, *comp, c.value(), base, file, false);
+        }
+        ApplyObjectProps(ctx, target, props, file);
+    }
+}
+
+GameObject* SceneLoader::BuildObject(Context& ctx, const json& j, GameObject* parent,
+                                     GameObject* base, const std::string& file, int depth) {
+    const std::string where = parent ? parent->Path() : "";
+    if (!j.is_object()) {
+        ctx.Issue(file, where, "", "expected an object, got " + j.dump());
+        return nullptr;
+    }
+    if (depth > kMaxPrefabDepth) {
+        ctx.Issue(file, where, "", "prefabs nested too deeply");
+        return nullptr;
+    }
+    GameObject* o = nullptr;
+    if (auto p = j.find("prefab"); p != j.end()) {
+        if (!p->is_string()) {
+            ctx.Issue(file, where, "prefab", "expected a prefab name");
+            return nullptr;
+        }
+        const std::string name = p->get<std::string>();
+        for (const auto& open : ctx.prefabStack)
+            if (open == name) {
+                ctx.Issue(file, where, "prefab", "prefab '" + name + "' contains itself");
+                return nullptr;
+            }
+        const json* body = LoadPrefabJson(ctx, name, file, where);
+        if (!body) return nullptr;
+        ctx.prefabStack.push_back(name);
+        o = BuildObject(ctx, *body, parent, nullptr, "prefabs/" + name + ".json", depth + 1);
+        ctx.prefabStack.pop_back();
+        if (!o) return nullptr;
+    } else {
+        o = world_.CreateObject("GameObject", parent);
+        // Fields written in a prefab file resolve relative to the prefab's root.
+        const bool prefabRoot =
+            !ctx.prefabStack.empty() && base == nullptr && file.rfind("prefabs/", 0) == 0;
+        if (prefabRoot) base = o;
+    }
+
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (IsObjectProp(k) || k == "components" || k == "children" || k == "prefab" ||
+            k == "overrides" || k == "comment")
+            continue;
+        ctx.Issue(file, o->Path(), k, "unknown key");
+    }
+    ApplyObjectProps(ctx, *o, j, file);
+
+    if (auto comps = j.find("components"); comps != j.end()) {
+        if (!comps->is_array()) {
+            ctx.Issue(file, o->Path(), "components", "expected a list");
+        } else {
+            for (const json& cj : *comps) {
+                const auto type = cj.is_object() ? cj.find("type") : cj.end();
+                if (!cj.is_object() || type == cj.end() || !type->is_string()) {
+                    ctx.Issue(file, o->Path(), "components", "each component needs a \"type\"");
+                    continue;
+                }
+                const ComponentType* ct = ComponentRegistry::Get().Find(type->get<std::string>());
+                if (!ct) {
+                    ctx.Issue(file, o->Path(), type->get<std::string>(), "unknown component type");
+                    continue;
+                }
+                Component* c = o->AddComponent(*ct);
+                if (auto en = cj.find("enabled"); en != cj.end()) {
+                    if (en->is_boolean())
+                        c->SetEnabled(en->get<bool>());
+                    else
+                        ctx.Issue(file, o->Path(), ct->name + ".enabled", "expected true or false");
+                }
+                QueueComponentFields(ctx, *o, *c, cj, base, file, true);
+            }
+        }
+    }
+    if (auto kids = j.find("children"); kids != j.end()) {
+        if (!kids->is_array())
+            ctx.Issue(file, o->Path(), "children", "expected a list");
+        else
+            for (const json& cj : *kids)
+                BuildObject(ctx, cj, o, base, file, depth);
+    }
+    if (auto ov = j.find("overrides"); ov != j.end()) ApplyOverrides(ctx, *o, *ov, base, file);
+    return o;
+}
+
+void SceneLoader::ResolveFields(Context& ctx) {
+    for (PendingField& p : ctx.fields) {
+        Component* c = p.component.get();
+        if (!c) continue;
+        GameObject* base = p.sceneRelative ? nullptr : p.base.get();
+        PathResolver resolver(ctx.sceneRoots, base);
+        try {
+            p.field->read(*c, p.value, resolver);
+        } catch (const FieldError& e) {
+            ctx.Issue(p.file, p.objectPath, c->type().name + "." + p.field->name, e.message);
+        }
+    }
+    ctx.fields.clear();
+}
+
+bool SceneLoader::BuildScene(std::string_view fileLabel, std::string_view text,
+                             std::vector<GameObject*>& roots, std::vector<LoadIssue>& issues) {
+    const std::string file(fileLabel);
+    const size_t before = issues.size();
+    json doc;
+    try {
+        doc = json::parse(text, nullptr, true, true);
+    } catch (const json::exception& e) {
+        issues.push_back({file, "", "", std::string("not valid JSON: ") + e.what()});
+        return false;
+    }
+    const auto objects = doc.is_object() ? doc.find("objects") : doc.end();
+    if (!doc.is_object() || objects == doc.end() || !objects->is_array()) {
+        issues.push_back({file, "", "", "a scene file holds {\"objects\": [...]}"});
+        return false;
+    }
+    Context ctx{issues, {}, {}, {}, {}};
+    world_.BeginBuild();
+    for (const json& oj : *objects)
+        if (GameObject* o = BuildObject(ctx, oj, nullptr, nullptr, file, 0))
+            ctx.sceneRoots.push_back(o);
+    ResolveFields(ctx);
+    const bool ok = issues.size() == before;
+    if (!ok)
+        for (GameObject* r : ctx.sceneRoots)
+            world_.DestroyNow(*r);
+    world_.EndBuild({}); // activation is the caller's (after the old scene is gone)
+    roots = ok ? ctx.sceneRoots : std::vector<GameObject*>{};
+    return ok;
+}
+
+GameObject* SceneLoader::BuildPrefab(std::string_view prefabName, GameObject* parent,
+                                     std::vector<LoadIssue>& issues) {
+    const size_t before = issues.size();
+    Context ctx{issues, {}, {}, {}, {}};
+    world_.BeginBuild();
+    json instance = {{"prefab", std::string(prefabName)}};
+    GameObject* o = BuildObject(ctx, instance, parent, nullptr,
+                                "prefabs/" + std::string(prefabName) + ".json", 0);
+    if (o) ctx.sceneRoots.push_back(o);
+    ResolveFields(ctx);
+    if (issues.size() != before) {
+        if (o) world_.DestroyNow(*o);
+        world_.EndBuild({});
+        return nullptr;
+    }
+    world_.EndBuild({o});
+    return o;
+}
+
+std::vector<LoadIssue> SceneLoader::CheckSceneText(std::string_view fileLabel,
+                                                   std::string_view text) {
+    World* previous = World::Current();
+    std::vector<LoadIssue> issues;
+    {
+        World scratch;
+        SceneLoader loader(scratch);
+        std::vector<GameObject*> roots;
+        loader.BuildScene(fileLabel, text, roots, issues);
+        for (GameObject* r : roots)
+            scratch.DestroyNow(*r);
+    }
+    if (previous) previous->MakeCurrent();
+    return issues;
+}
+
+std::vector<LoadIssue> SceneLoader::CheckPrefab(std::string_view prefabName) {
+    json scene = {{"objects", json::array({json{{"prefab", std::string(prefabName)}}})}};
+    return CheckSceneText("prefabs/" + std::string(prefabName) + ".json", scene.dump());
+}
+
+} // namespace wl

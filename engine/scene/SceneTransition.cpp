@@ -1,0 +1,86 @@
+#include "engine/scene/SceneTransition.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+
+namespace wl {
+
+WL_COMPONENT(SceneTransition, -95) {
+    t.Field("fadeSeconds", &SceneTransition::fadeSeconds);
+}
+
+SceneTransition* SceneTransition::Get() {
+    World* w = World::Current();
+    if (!w) return nullptr;
+    if (GameObject* o = w->Find("SceneTransition"))
+        if (auto* t = o->GetComponent<SceneTransition>()) return t;
+    GameObject* o = w->CreateObject("SceneTransition");
+    o->MarkSurvivesLoads();
+    return o->AddComponent<SceneTransition>();
+}
+
+std::optional<std::string> SceneTransition::LoadScene(const std::string& name) {
+    SceneTransition* t = Get();
+    if (!t) return "no world is running";
+    return t->Begin(name);
+}
+
+std::optional<std::string> SceneTransition::LoadScene(int index) {
+    World* w = World::Current();
+    if (!w) return "no world is running";
+    auto name = w->scenes().NameOf(index);
+    if (!name) return "No scene at index " + std::to_string(index) + " of the scene list";
+    return LoadScene(*name);
+}
+
+std::optional<std::string> SceneTransition::Begin(const std::string& name) {
+    if (world().scenes().IndexOf(name) < 0)
+        return "Scene '" + name + "' couldn't be loaded because it is not in the scene list";
+    if (running_) {
+        Log::Warningf("scene transition to '{}' ignored: another transition is running", name);
+        return std::nullopt;
+    }
+    StartSequence(Run(name), "Transition");
+    return std::nullopt;
+}
+
+Sequence SceneTransition::Run(std::string name) {
+    running_ = true;
+    const float fade = std::max(fadeSeconds, 0.0f);
+    for (float t = 0; t < fade; t += world().time().unscaledDeltaTime) {
+        cover_ = fade > 0 ? t / fade : 1;
+        co_await NextFrame();
+    }
+    cover_ = 1;
+    if (auto e = world().scenes().LoadScene(name)) Log::Errorf("scene transition: {}", *e);
+    co_await NextFrame(); // the load applies at the start of this frame
+    for (float t = 0; t < fade; t += world().time().unscaledDeltaTime) {
+        cover_ = fade > 0 ? 1 - t / fade : 0;
+        co_await NextFrame();
+    }
+    cover_ = 0;
+    running_ = false;
+}
+
+float SceneTransition::CoverAlpha() {
+    World* w = World::Current();
+    GameObject* o = w ? w->Find("SceneTransition") : nullptr;
+    auto* t = o ? o->GetComponent<SceneTransition>() : nullptr;
+    return t ? t->cover_ : 0;
+}
+
+bool SceneTransition::BlocksInput() {
+    return CoverAlpha() > 0 || Running();
+}
+
+bool SceneTransition::Running() {
+    World* w = World::Current();
+    GameObject* o = w ? w->Find("SceneTransition") : nullptr;
+    auto* t = o ? o->GetComponent<SceneTransition>() : nullptr;
+    return t && t->running_;
+}
+
+} // namespace wl

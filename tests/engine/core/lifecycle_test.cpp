@@ -1,0 +1,143 @@
+// Lifecycle order, activation, the frame order and execution priorities.
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace wl;
+
+namespace {
+std::vector<std::string> gCalls;
+
+struct Spy : Component {
+    std::string tag;
+    void Note(const std::string& what) { gCalls.push_back(tag + ":" + what); }
+    void OnCreate() override { Note("create"); }
+    void OnEnable() override { Note("enable"); }
+    void OnFirstFrame() override { Note("first"); }
+    void OnFrame() override { Note("frame"); }
+    void OnAfterFrame() override { Note("after"); }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+    void OnAfterRender() override { Note("render"); }
+};
+
+struct EarlySpy : Spy {};
+WL_COMPONENT(EarlySpy, -50) {}
+
+struct SequenceSpy : Component {
+    Sequence Run() {
+        gCalls.push_back("seq:start");
+        co_await NextFrame();
+        gCalls.push_back("seq:next");
+        co_await EndOfFrame();
+        gCalls.push_back("seq:end-of-frame");
+    }
+    void OnFrame() override { gCalls.push_back("seqspy:frame"); }
+};
+
+Spy* AddSpy(GameObject* o, const std::string& tag) {
+    auto* s = o->AddComponent<Spy>();
+    s->tag = tag;
+    return s;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { gCalls.clear(); }
+    test::TestWorld w;
+};
+} // namespace
+
+TEST_F(Lifecycle, CreationAndEnableRunInsideActivationComponentByComponent) {
+    GameObject* root = w.InactiveObject("Root");
+    GameObject* child = w.Object("Child", root);
+    auto* a = AddSpy(root, "a");
+    auto* b = AddSpy(root, "b");
+    AddSpy(child, "c");
+    EXPECT_TRUE(gCalls.empty());
+    root->SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable",
+                                                "c:create", "c:enable"}));
+    gCalls.clear();
+    root->SetActive(false);
+    root->SetActive(true); // creation only on the first activation
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a:disable", "b:disable", "c:disable", "a:enable",
+                                                "b:enable", "c:enable"}));
+    EXPECT_TRUE(a->isActiveAndEnabled() && b->isActiveAndEnabled());
+}
+
+TEST_F(Lifecycle, FrameOrderOfCallbacksAndSequences) {
+    GameObject* o = w.Object("O");
+    AddSpy(o, "s");
+    auto* seq = o->AddComponent<SequenceSpy>();
+    seq->StartSequence(seq->Run());
+    gCalls.clear();
+    w.Frames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"s:first", "s:frame", "seqspy:frame", "seq:next",
+                                                "s:after", "s:render", "seq:end-of-frame"}));
+}
+
+TEST_F(Lifecycle, FirstFrameIsDeferredWhileDisabled) {
+    GameObject* o = w.Object("O");
+    Spy* s = AddSpy(o, "s");
+    s->SetEnabled(false);
+    w.Frames(2);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "s:first"), 0);
+    s->SetEnabled(true);
+    gCalls.clear();
+    w.Frames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"s:enable"}));
+    gCalls.clear();
+    w.Frames(1);
+    EXPECT_EQ(gCalls.front(), "s:first");
+}
+
+TEST_F(Lifecycle, PriorityThenHierarchyThenComponentOrder) {
+    GameObject* a = w.Object("A");
+    GameObject* b = w.Object("B");
+    AddSpy(a, "a1");
+    AddSpy(a, "a2");
+    auto* early = b->AddComponent<EarlySpy>();
+    early->tag = "early";
+    gCalls.clear();
+    w.Frames(1);
+    std::vector<std::string> frames;
+    for (auto& c : gCalls)
+        if (c.ends_with(":frame")) frames.push_back(c);
+    EXPECT_EQ(frames, (std::vector<std::string>{"early:frame", "a1:frame", "a2:frame"}));
+}
+
+TEST_F(Lifecycle, DestroyStopsCallbacksAtOnceAndRemovesAtEndOfFrame) {
+    GameObject* parent = w.Object("P");
+    GameObject* child = w.Object("C", parent);
+    AddSpy(child, "c");
+    Ref<GameObject> ref(child);
+    w.Frames(1);
+    w->Destroy(parent);
+    EXPECT_TRUE(ref);                 // still there until the end of the frame
+    EXPECT_EQ(w->Find("C"), nullptr); // but no longer found
+    gCalls.clear();
+    w.Frames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"c:disable", "c:destroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_THROW((void)ref->name, ScriptError);
+}
+
+TEST_F(Lifecycle, ScriptErrorsAreLoggedAndTheFrameGoesOn) {
+    struct Thrower : Component {
+        int frames = 0;
+        void OnFrame() override {
+            ++frames;
+            std::vector<int> empty;
+            (void)At(empty, 3, "targetItems");
+        }
+    };
+    GameObject* o = w.Object("Bad");
+    auto* t = o->AddComponent<Thrower>();
+    AddSpy(w.Object("Good"), "g");
+    w.Frames(2);
+    EXPECT_EQ(t->frames, 2);
+    EXPECT_TRUE(w.ErrorContains("targetItems: index 3 is out of range"));
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "g:frame"), 2);
+}
