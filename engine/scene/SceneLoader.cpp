@@ -294,6 +294,7 @@ GameObject* SceneLoader::BuildObject(Context& ctx, const json& j, GameObject* pa
         if (prefabRoot) base = o;
     }
 
+    ApplyObjectProps(ctx, *o, j, file);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         if (IsObjectProp(k) || k == "components" || k == "children" || k == "prefab" ||
@@ -301,7 +302,6 @@ GameObject* SceneLoader::BuildObject(Context& ctx, const json& j, GameObject* pa
             continue;
         ctx.Issue(file, o->Path(), k, "unknown key");
     }
-    ApplyObjectProps(ctx, *o, j, file);
 
     if (auto comps = j.find("components"); comps != j.end()) {
         if (!comps->is_array()) {

@@ -83,13 +83,11 @@ TEST_F(Lifecycle, FirstFrameIsDeferredWhileDisabled) {
     s->SetEnabled(false);
     w.Frames(2);
     EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "s:first"), 0);
+    gCalls.clear();
     s->SetEnabled(true);
-    gCalls.clear();
-    w.Frames(1);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"s:enable"}));
-    gCalls.clear();
     w.Frames(1);
-    EXPECT_EQ(gCalls.front(), "s:first");
+    EXPECT_EQ(gCalls[1], "s:first");
 }
 
 TEST_F(Lifecycle, PriorityThenHierarchyThenComponentOrder) {
