@@ -1,0 +1,103 @@
+#include "engine/audio/ClipLibrary.h"
+
+#include "engine/audio/SoundRecipe.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#ifndef WARDLARK_ASSETS_DIR
+#define WARDLARK_ASSETS_DIR "assets"
+#endif
+
+namespace wl {
+namespace {
+
+struct Library {
+    std::mutex mutex;
+    std::filesystem::path root = WARDLARK_ASSETS_DIR;
+    // Keyed by the recipe's full path; a null entry remembers a failure so it logs once.
+    std::map<std::string, std::unique_ptr<AudioClip>> clips;
+};
+
+Library& TheLibrary() {
+    static Library library;
+    return library;
+}
+
+std::filesystem::path SoundsFolder(const std::filesystem::path& root) {
+    return root / "sounds";
+}
+
+// A sound name is a plain file stem: no folders, no way out of the sounds folder.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string::npos;
+}
+
+std::unique_ptr<AudioClip> Make(const std::string& name, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        Log::Errorf("sound '{}': no recipe {}", name, file.string());
+        return nullptr;
+    }
+    RecipeResult result = LoadRecipe(file);
+    if (!result) {
+        Log::Errorf("sound '{}': {}", name, result.error);
+        return nullptr;
+    }
+    return std::make_unique<AudioClip>(Synthesize(*result.recipe));
+}
+
+} // namespace
+
+const AudioClip* ClipLibrary::Get(const std::string& name) {
+    Library& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    if (!IsPlainName(name)) {
+        Log::Errorf("sound '{}': not a sound name", name);
+        return nullptr;
+    }
+    std::filesystem::path file = SoundsFolder(lib.root) / (name + ".json");
+    auto [it, inserted] = lib.clips.try_emplace(file.string());
+    if (inserted) it->second = Make(name, file);
+    return it->second.get();
+}
+
+std::vector<std::string> ClipLibrary::Names() {
+    std::filesystem::path folder;
+    {
+        Library& lib = TheLibrary();
+        std::lock_guard lock(lib.mutex);
+        folder = SoundsFolder(lib.root);
+    }
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto& path = it->path();
+        if (path.extension() == ".json" && it->is_regular_file(ec))
+            names.push_back(path.stem().string());
+    }
+    if (ec) Log::Errorf("sounds: cannot list {}: {}", folder.string(), ec.message());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void ClipLibrary::SetRoot(const std::filesystem::path& assetsRoot) {
+    Library& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    lib.root = assetsRoot;
+}
+
+std::filesystem::path ClipLibrary::Root() {
+    Library& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    return lib.root;
+}
+
+} // namespace wl
