@@ -20,8 +20,12 @@ namespace {
 struct Library {
     std::mutex mutex;
     std::filesystem::path root = WARDLARK_ASSETS_DIR;
-    // Keyed by the recipe's full path; a null entry remembers a failure so it logs once.
-    std::map<std::string, std::unique_ptr<AudioClip>> clips;
+    // Clips of the current root, keyed by sound name (looked up without building
+    // a path, so a play request allocates nothing); a null entry remembers a
+    // failure so it logs once.
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
+    // Clips of earlier roots: kept, because callers hold their pointers.
+    std::vector<std::unique_ptr<AudioClip>> retired;
 };
 
 Library& TheLibrary() {
@@ -58,14 +62,15 @@ std::unique_ptr<AudioClip> Make(const std::string& name, const std::filesystem::
 const AudioClip* ClipLibrary::Get(const std::string& name) {
     Library& lib = TheLibrary();
     std::lock_guard lock(lib.mutex);
+    if (auto it = lib.clips.find(name); it != lib.clips.end()) return it->second.get();
     if (!IsPlainName(name)) {
         Log::Errorf("sound '{}': not a sound name", name);
         return nullptr;
     }
-    std::filesystem::path file = SoundsFolder(lib.root) / (name + ".json");
-    auto [it, inserted] = lib.clips.try_emplace(file.string());
-    if (inserted) it->second = Make(name, file);
-    return it->second.get();
+    const std::filesystem::path file = SoundsFolder(lib.root) / (name + ".json");
+    auto& slot = lib.clips[name];
+    slot = Make(name, file);
+    return slot.get();
 }
 
 std::vector<std::string> ClipLibrary::Names() {
@@ -91,7 +96,11 @@ std::vector<std::string> ClipLibrary::Names() {
 void ClipLibrary::SetRoot(const std::filesystem::path& assetsRoot) {
     Library& lib = TheLibrary();
     std::lock_guard lock(lib.mutex);
+    if (lib.root == assetsRoot) return;
     lib.root = assetsRoot;
+    for (auto& [name, clip] : lib.clips)
+        if (clip) lib.retired.push_back(std::move(clip));
+    lib.clips.clear();
 }
 
 std::filesystem::path ClipLibrary::Root() {

@@ -8,6 +8,10 @@ namespace wl {
 Transform& Component::transform() const {
     return owner_->transform();
 }
+bool Component::isActiveAndEnabled() const {
+    return live_ && !owner_->pendingDestroy();
+}
+
 World& Component::world() const {
     return owner_->world();
 }
@@ -56,8 +60,14 @@ bool Component::Invoke(std::string_view name, const OpArg& arg) {
     const OpInfo* op = type_->FindOp(name);
     if (!op) return false;
     std::optional<Sequence> seq;
-    world().Guard(DebugName() + " operation '" + std::string(name) + "'",
-                  [&] { seq = op->call(*this, arg); });
+    // The label is built only when something went wrong, so a call allocates nothing.
+    try {
+        seq = op->call(*this, arg);
+    } catch (const std::exception& e) {
+        Log::Errorf("{} operation '{}': {}", DebugName(), name, e.what());
+    } catch (...) {
+        Log::Errorf("{} operation '{}': unknown error", DebugName(), name);
+    }
     if (seq) StartSequence(std::move(*seq), std::string(name));
     return true;
 }

@@ -28,7 +28,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and not being destroyed.
-    bool isActiveAndEnabled() const { return live_; }
+    bool isActiveAndEnabled() const;
 
     template <class T> T* GetComponent() const;
 

@@ -265,6 +265,11 @@ void World::BeginBuild() {
 }
 
 void World::EndBuild(const std::vector<GameObject*>& roots) {
+    if (building_ <= 0) {
+        Log::Error("EndBuild without BeginBuild: ignored");
+        building_ = 0;
+        return;
+    }
     if (--building_ > 0) return;
     std::vector<Component*> comps;
     for (GameObject* r : roots) {
@@ -322,8 +327,8 @@ void World::Step(float delta) {
     ++time_.frameCount;
 
     phase_ = FramePhase::SampleInput;
-    for (auto& [type, m] : modules_)
-        m->SampleInput(*this);
+    for (size_t i = 0; i < modules_.size(); ++i)
+        modules_[i].second->SampleInput(*this);
 
     phase_ = FramePhase::FirstFrame;
     RunFirstFrames();
@@ -333,13 +338,13 @@ void World::Step(float delta) {
     time_.fixedDeltaTime = static_cast<float>(fixed);
     while (fixedClock_ + fixed <= time_.time + 1e-9) {
         fixedClock_ += fixed;
-        for (auto& [type, m] : modules_)
-            m->FixedStep(*this, static_cast<float>(fixed));
+        for (size_t i = 0; i < modules_.size(); ++i)
+            modules_[i].second->FixedStep(*this, static_cast<float>(fixed));
     }
 
     phase_ = FramePhase::Pointer;
-    for (auto& [type, m] : modules_)
-        m->DispatchInput(*this);
+    for (size_t i = 0; i < modules_.size(); ++i)
+        modules_[i].second->DispatchInput(*this);
 
     phase_ = FramePhase::Frame;
     SnapshotOrder();
@@ -351,8 +356,8 @@ void World::Step(float delta) {
     ResumeSequences(false);
 
     phase_ = FramePhase::Animate;
-    for (auto& [type, m] : modules_)
-        m->Animate(*this, time_.deltaTime);
+    for (size_t i = 0; i < modules_.size(); ++i)
+        modules_[i].second->Animate(*this, time_.deltaTime);
 
     phase_ = FramePhase::AfterFrame;
     SnapshotOrder();
@@ -364,8 +369,8 @@ void World::Step(float delta) {
     FlushDestroyed();
 
     phase_ = FramePhase::Render;
-    for (auto& [type, m] : modules_)
-        m->Render(*this);
+    for (size_t i = 0; i < modules_.size(); ++i)
+        modules_[i].second->Render(*this);
     SnapshotOrder();
     for (Component* c : snapshot_)
         if (c->live_ && !c->owner_->pendingDestroy_)
@@ -419,8 +424,8 @@ void World::SendQuit() {
 }
 
 void World::NotifySceneLoaded(int sceneIndex) {
-    for (auto& [type, m] : modules_)
-        m->SceneLoaded(*this, sceneIndex);
+    for (size_t i = 0; i < modules_.size(); ++i)
+        modules_[i].second->SceneLoaded(*this, sceneIndex);
     std::vector<Ref<Component>> live;
     for (Component* c : ExecutionOrder())
         if (c->live_) live.emplace_back(c);
@@ -596,8 +601,8 @@ void World::RemoveNow(GameObject& object) {
                 Call(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
             }
     for (GameObject* o : subtree)
-        for (auto& [type, m] : modules_)
-            m->ObjectRemoved(*this, *o);
+        for (size_t i = 0; i < modules_.size(); ++i)
+            modules_[i].second->ObjectRemoved(*this, *o);
 
     // Detach the subtree root, then free every object of the subtree.
     auto& list = object.transform_.parent_ ? object.transform_.parent_->children_ : roots_;

@@ -120,6 +120,8 @@ std::optional<std::string> SceneManager::LoadSceneNow(std::string_view name) {
     world_.DestroyAllExcept(roots);
     activeName_ = std::string(name);
     activeIndex_ = IndexOf(name);
+    // The loader ended its own build; activate the new scene's objects now that the old are gone.
+    world_.BeginBuild();
     world_.EndBuild(roots);
     world_.NotifySceneLoaded(activeIndex_);
     for (auto& op : asyncLoads_)

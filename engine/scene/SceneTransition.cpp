@@ -12,14 +12,34 @@ WL_COMPONENT(SceneTransition, -95) {
     t.Field("fadeSeconds", &SceneTransition::fadeSeconds);
 }
 
-SceneTransition* SceneTransition::Get() {
+namespace {
+// The transition of the current world, remembered so queries need no search.
+Ref<SceneTransition>& Cached() {
+    static Ref<SceneTransition> cached;
+    return cached;
+}
+
+SceneTransition* Existing() {
     World* w = World::Current();
     if (!w) return nullptr;
-    if (GameObject* o = w->Find("SceneTransition"))
-        if (auto* t = o->GetComponent<SceneTransition>()) return t;
+    SceneTransition* t = Cached().get();
+    if (t && &t->world() == w) return t;
+    GameObject* o = w->Find("SceneTransition");
+    t = o ? o->GetComponent<SceneTransition>() : nullptr;
+    Cached() = Ref<SceneTransition>(t);
+    return t;
+}
+} // namespace
+
+SceneTransition* SceneTransition::Get() {
+    if (SceneTransition* t = Existing()) return t;
+    World* w = World::Current();
+    if (!w) return nullptr;
     GameObject* o = w->CreateObject("SceneTransition");
     o->MarkSurvivesLoads();
-    return o->AddComponent<SceneTransition>();
+    auto* t = o->AddComponent<SceneTransition>();
+    Cached() = Ref<SceneTransition>(t);
+    return t;
 }
 
 std::optional<std::string> SceneTransition::LoadScene(const std::string& name) {
@@ -66,9 +86,7 @@ Sequence SceneTransition::Run(std::string name) {
 }
 
 float SceneTransition::CoverAlpha() {
-    World* w = World::Current();
-    GameObject* o = w ? w->Find("SceneTransition") : nullptr;
-    auto* t = o ? o->GetComponent<SceneTransition>() : nullptr;
+    SceneTransition* t = Existing();
     return t ? t->cover_ : 0;
 }
 
@@ -77,9 +95,7 @@ bool SceneTransition::BlocksInput() {
 }
 
 bool SceneTransition::Running() {
-    World* w = World::Current();
-    GameObject* o = w ? w->Find("SceneTransition") : nullptr;
-    auto* t = o ? o->GetComponent<SceneTransition>() : nullptr;
+    SceneTransition* t = Existing();
     return t && t->running_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/level/LevelChecker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,36 @@ int Report(const std::vector<LoadIssue>& issues) {
         std::printf("%s\n", i.ToString().c_str());
     return static_cast<int>(issues.size());
 }
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The level definitions, against the tools of the "Level" scene when it exists.
+int CheckLevels(const std::filesystem::path& root) {
+    const std::filesystem::path levels = root / "Levels.xml";
+    if (!std::filesystem::is_regular_file(levels)) {
+        std::printf("Levels.xml: there is no %s\n", levels.string().c_str());
+        return 1;
+    }
+    const std::filesystem::path scene = root / "scenes" / "Level.json";
+    Result<std::vector<wardlark::ToolKind>> tools;
+    if (std::filesystem::exists(scene))
+        tools = wardlark::ReadLevelSceneTools("scenes/Level.json", ReadFile(scene));
+    else
+        tools = Result<std::vector<wardlark::ToolKind>>::Failure("there is no scenes/Level.json");
+    if (!tools.ok)
+        std::printf("Levels.xml: note: tool indices are not checked against allItems: %s\n",
+                    tools.error.c_str());
+    const auto problems =
+        wardlark::CheckLevelDefinitions(ReadFile(levels), tools.ok ? &tools.value : nullptr);
+    for (const auto& p : problems)
+        std::printf("%s\n", p.ToString().c_str());
+    return static_cast<int>(problems.size());
+}
 } // namespace
 
 bool CheckContent() {
@@ -37,12 +68,11 @@ bool CheckContent() {
     }
     for (const auto& p : JsonFiles(root / "scenes")) {
         ++files;
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
         problems +=
-            Report(SceneLoader::CheckSceneText("scenes/" + p.filename().string(), ss.str()));
+            Report(SceneLoader::CheckSceneText("scenes/" + p.filename().string(), ReadFile(p)));
     }
+    ++files;
+    problems += CheckLevels(root);
     std::printf("checked %d files: %d problem(s)\n", files, problems);
     return problems == 0;
 }

@@ -110,6 +110,14 @@ TEST_F(Scenes, LoadingKeepsSurvivorsAndTheirSequencesAndReportsTheIndex) {
               2u); // survivors are not special: a new scene brings its own
 }
 
+TEST_F(Scenes, CallbacksStillRunForObjectsMadeAfterALoad) {
+    ASSERT_EQ(test::LoadSceneText(w.world(), "A", kSceneA), std::nullopt);
+    EXPECT_FALSE(w->building());
+    auto* k = w.Object("Late")->AddComponent<Keeper>();
+    EXPECT_TRUE(w->Find("Late")->survivesLoads()); // its creation callback ran
+    EXPECT_TRUE(k->StartSequence(k->Count()));
+}
+
 TEST_F(Scenes, UnknownScenesFailWithAMessageAndTheSceneStays) {
     w->scenes().SetSceneList({"A"});
     w->scenes().RegisterScene("A", kSceneA);

@@ -1,0 +1,78 @@
+#include "engine/anim/AnimationModule.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleEffect.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+namespace wl {
+
+template <class T> void AnimationModule::List<T>::Add(T& item) {
+    if (std::find(items.begin(), items.end(), &item) == items.end()) items.push_back(&item);
+}
+
+template <class T> void AnimationModule::List<T>::Remove(T& item, bool walking) {
+    auto it = std::find(items.begin(), items.end(), &item);
+    if (it == items.end()) return;
+    if (walking) {
+        *it = nullptr;
+        holes = true;
+    } else {
+        items.erase(it);
+    }
+}
+
+template <class T> void AnimationModule::List<T>::Compact() {
+    if (!holes) return;
+    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+    holes = false;
+}
+
+template <class T> int AnimationModule::List<T>::Count() const {
+    return static_cast<int>(std::count_if(items.begin(), items.end(), [](T* t) { return t; }));
+}
+
+AnimationModule::AnimationModule(World&) {}
+
+void AnimationModule::Animate(World& world, float dt) {
+    walking_ = true;
+    const float realDt = world.time().unscaledDeltaTime;
+    // Index walks: an animation event may enable more animators, which are appended.
+    for (size_t i = 0; i < animators_.items.size(); ++i)
+        if (Animator* a = animators_.items[i]) {
+            // Not World::Guard: its label would be built every frame.
+            try {
+                a->Advance(a->unscaledTime ? realDt : dt);
+            } catch (const std::exception& e) {
+                Log::Errorf("{}: {}", a->DebugName(), e.what());
+            }
+        }
+    for (size_t i = 0; i < effects_.items.size(); ++i)
+        if (ParticleEffect* e = effects_.items[i]) e->Simulate(dt);
+    walking_ = false;
+    animators_.Compact();
+    effects_.Compact();
+}
+
+void AnimationModule::Add(Animator& animator) {
+    animators_.Add(animator);
+}
+void AnimationModule::Remove(Animator& animator) {
+    animators_.Remove(animator, walking_);
+}
+void AnimationModule::Add(ParticleEffect& effect) {
+    effects_.Add(effect);
+}
+void AnimationModule::Remove(ParticleEffect& effect) {
+    effects_.Remove(effect, walking_);
+}
+int AnimationModule::AnimatorCount() const {
+    return animators_.Count();
+}
+int AnimationModule::ParticleEffectCount() const {
+    return effects_.Count();
+}
+
+} // namespace wl

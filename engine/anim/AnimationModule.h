@@ -1,0 +1,44 @@
+#pragma once
+// The world's animation module (world.Module<AnimationModule>()): advances every
+// enabled Animator and playing ParticleEffect in the frame's animation phase, in
+// the order they were enabled. Components add and remove themselves.
+#include "engine/core/EngineModule.h"
+
+#include <vector>
+
+namespace wl {
+
+class Animator;
+class ParticleEffect;
+
+class AnimationModule : public EngineModule {
+public:
+    explicit AnimationModule(World& world);
+
+    void Animate(World& world, float dt) override;
+
+    void Add(Animator& animator);
+    void Remove(Animator& animator);
+    void Add(ParticleEffect& effect);
+    void Remove(ParticleEffect& effect);
+
+    int AnimatorCount() const;
+    int ParticleEffectCount() const;
+
+private:
+    // Removal during the animation phase leaves a hole that is closed afterwards, so
+    // a callback that disables another component never shifts the walk.
+    template <class T> struct List {
+        std::vector<T*> items;
+        bool holes = false;
+        void Add(T& item);
+        void Remove(T& item, bool walking);
+        void Compact();
+        int Count() const;
+    };
+    List<Animator> animators_;
+    List<ParticleEffect> effects_;
+    bool walking_ = false;
+};
+
+} // namespace wl

@@ -1,0 +1,77 @@
+#include "engine/audio/AudioOutput.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+namespace wl {
+
+const char* AudioEventName(AudioEventType type) {
+    switch (type) {
+    case AudioEventType::Play:
+        return "play";
+    case AudioEventType::Stop:
+        return "stop";
+    case AudioEventType::End:
+        return "end";
+    case AudioEventType::Volume:
+        return "volume";
+    case AudioEventType::Mute:
+        return "mute";
+    }
+    return "?";
+}
+
+AudioOutput::AudioOutput(World& world) : world_(world) {}
+
+void AudioOutput::Animate(World& world, float) {
+    const float realDt = world.time().unscaledDeltaTime;
+    walking_ = true;
+    // Index walk with holes: a source that ends is removed without shifting the rest.
+    for (size_t i = 0; i < playing_.size(); ++i)
+        if (AudioSource* s = playing_[i]) s->Advance(realDt);
+    walking_ = false;
+    if (holes_) {
+        playing_.erase(std::remove(playing_.begin(), playing_.end(), nullptr), playing_.end());
+        holes_ = false;
+    }
+}
+
+void AudioOutput::Note(const AudioSource& source, AudioEventType event, float value) {
+    if (!recording_) return;
+    record_.push_back(
+        {world_.time().frameCount, source.gameObject().Path(), source.clip.name, event, value});
+}
+
+void AudioOutput::Started(AudioSource& source) {
+    if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end())
+        playing_.push_back(&source);
+}
+
+void AudioOutput::Stopped(AudioSource& source) {
+    auto it = std::find(playing_.begin(), playing_.end(), &source);
+    if (it == playing_.end()) return;
+    if (walking_) {
+        *it = nullptr;
+        holes_ = true;
+    } else {
+        playing_.erase(it);
+    }
+}
+
+void AudioOutput::Voices(std::vector<AudioVoice>& out) const {
+    out.clear();
+    for (AudioSource* s : playing_)
+        if (s)
+            out.push_back({s->PlayId(), s, s->PlayingClip(), s->PlaybackPosition(), s->volume,
+                           s->mute, s->loop});
+}
+
+int AudioOutput::PlayingCount() const {
+    return static_cast<int>(std::count_if(playing_.begin(), playing_.end(),
+                                          [](AudioSource* s) { return s != nullptr; }));
+}
+
+} // namespace wl

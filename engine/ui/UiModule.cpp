@@ -1,0 +1,34 @@
+#include "engine/ui/UiModule.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/ScreenModule.h"
+#include "engine/physics/GuardedCall.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+
+namespace wl {
+
+UiModule::UiModule(World& world) : world_(world) {
+    draw_.reserve(256);
+}
+
+const std::vector<DrawItem>& UiModule::Refresh() {
+    layout::Run(world_, &draw_);
+    return draw_;
+}
+
+Graphic* UiModule::Raycast(Vec2 screen) const {
+    const ScreenModule* m = world_.FindModule<ScreenModule>();
+    const ViewGeometry view = m ? m->state.view : ViewGeometry{};
+    const Vec3 world = view.ScreenToWorld({screen.x, screen.y, kCanvasPlaneDistance});
+    for (auto it = draw_.rbegin(); it != draw_.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget || !it->blocksPointer || !Live(*g)) continue;
+        const Vec3 local = g->transform().InverseTransformPoint(world);
+        if (it->rect.Contains({local.x, local.y})) return g;
+    }
+    return nullptr;
+}
+
+} // namespace wl

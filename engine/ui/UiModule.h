@@ -1,0 +1,40 @@
+#pragma once
+// Runs the layout pass (Layout.h) before input is sampled and before drawing,
+// keeps the list of graphics in drawing order, and finds the topmost graphic
+// that catches the pointer.
+#include "engine/core/EngineModule.h"
+#include "engine/core/Math.h"
+#include "engine/ui/DrawOrder.h"
+
+#include <vector>
+
+namespace wl {
+
+class Graphic;
+class World;
+
+class UiModule : public EngineModule {
+public:
+    explicit UiModule(World& world);
+
+    void SampleInput(World&) override { Refresh(); }
+    void Render(World&) override { Refresh(); }
+
+    // Lays out every rectangle now and lists the graphics to draw, back to front.
+    // A renderer calls it from its own Render hook (which may run before this
+    // module's) and draws the list; the pointer routing reads the same order.
+    const std::vector<DrawItem>& Refresh();
+    // The list made by the last Refresh.
+    const std::vector<DrawItem>& drawList() const { return draw_; }
+
+    // The topmost raycast-target graphic whose rectangle holds the screen point,
+    // skipping graphics under a visibility group that does not block the pointer
+    // (after a Refresh). nullptr when none does.
+    Graphic* Raycast(Vec2 screen) const;
+
+private:
+    World& world_;
+    std::vector<DrawItem> draw_;
+};
+
+} // namespace wl

@@ -1,0 +1,97 @@
+#include "game/core/GlobalVariables.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DeviceSettings.h"
+#include "engine/platform/Preferences.h"
+#include "game/core/PrefsKeys.h"
+#include "game/core/TextLists.h"
+
+#include <array>
+
+namespace wardlark {
+
+namespace {
+constexpr const char* kApplicationID = "com.Tovrenna.Wardlark";
+constexpr const char* kFirstRunLocks = "ja,nein,nein,nein,nein,nein,nein,nein,nein";
+constexpr const char* kLocked = "nein";
+constexpr std::size_t kPatientCount = 9;
+
+// Entry k of the locks holds this word once patient k is unlocked.
+constexpr std::array<const char*, kPatientCount> kLockWords{
+    "", "xdag", "fdqf", "slyna", "fowpgd", "ouaxd", "lzcbq", "nikxqiu", "ajifyx"};
+} // namespace
+
+std::string GlobalVariables::applicationID = kApplicationID;
+int GlobalVariables::selectedCharacterIndex = 0;
+int GlobalVariables::lastUnlockedCharacterIndex = 0;
+std::vector<std::string> GlobalVariables::characterLocks;
+bool GlobalVariables::unlockNewLevelWhenLastLevelPassed = true;
+bool GlobalVariables::playLoadingDepart = false;
+bool GlobalVariables::playCharacterUnlockAnimation = false;
+bool GlobalVariables::watchingVideoForPotion = false;
+
+WL_COMPONENT(GlobalVariables, -100) {
+    t.Op("DisableLog", &GlobalVariables::DisableLog);
+}
+
+std::string GlobalVariables::LockWord(int patientIndex) {
+    if (patientIndex < 1 || patientIndex >= static_cast<int>(kPatientCount)) return "";
+    return kLockWords[static_cast<std::size_t>(patientIndex)];
+}
+
+bool GlobalVariables::IsUnlocked(int patientIndex) {
+    if (patientIndex == 0) return true;
+    if (patientIndex < 0 || patientIndex >= static_cast<int>(characterLocks.size())) return false;
+    const std::string word = LockWord(patientIndex);
+    return !word.empty() && characterLocks[static_cast<std::size_t>(patientIndex)] == word;
+}
+
+void GlobalVariables::ResetStatics() {
+    applicationID = kApplicationID;
+    selectedCharacterIndex = 0;
+    lastUnlockedCharacterIndex = 0;
+    characterLocks.clear();
+    unlockNewLevelWhenLastLevelPassed = true;
+    playLoadingDepart = false;
+    playCharacterUnlockAnimation = false;
+    watchingVideoForPotion = false;
+}
+
+void GlobalVariables::DisableLog(std::string /*message*/) {
+    wl::Log::SetEnabled(false);
+}
+
+void GlobalVariables::OnCreate() {
+    unlockNewLevelWhenLastLevelPassed = true;
+    playCharacterUnlockAnimation = false;
+    wl::DeviceSettings::SetMultiTouchEnabled(false);
+    playLoadingDepart = false;
+    gameObject().MarkSurvivesLoads();
+    applicationID = kApplicationID;
+
+    wl::Preferences& prefs = wl::Preferences::Instance();
+    if (prefs.HasKey(PrefsKeys::Karakteri)) {
+        characterLocks = SplitAtCommas(prefs.GetString(PrefsKeys::Karakteri));
+        if (characterLocks.size() != kPatientCount)
+            wl::Log::Errorf("GlobalVariables: \"{}\" holds {} entries instead of {}; the missing "
+                            "patients read as locked",
+                            PrefsKeys::Karakteri, characterLocks.size(), kPatientCount);
+        for (std::size_t p = 0; p < characterLocks.size(); ++p) {
+            if (characterLocks[p] != kLocked) continue;
+            // "nein" at entry 0 would give -1; patient 0 is always open.
+            lastUnlockedCharacterIndex = p == 0 ? 0 : static_cast<int>(p) - 1;
+            wl::Log::Info(std::to_string(p));
+            break;
+        }
+    } else {
+        prefs.SetString(PrefsKeys::Karakteri, kFirstRunLocks);
+        characterLocks = SplitAtCommas(kFirstRunLocks);
+        lastUnlockedCharacterIndex = 0;
+    }
+
+    selectedCharacterIndex = 0;
+    watchingVideoForPotion = false;
+}
+
+} // namespace wardlark

@@ -1,0 +1,246 @@
+#include "game/level/LevelChecker.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/Xml.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/core/TextLists.h"
+#include "game/level/LevelDefinition.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelTools.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+
+namespace wardlark {
+
+namespace {
+
+constexpr int kPatientCount = 9;
+constexpr int kNavigationPhases = 4;
+// The one layout the phase navigation and the dressing hook-up are built for.
+const std::vector<std::string> kNavigationLayout{"3", "3", "3", "1"};
+
+class Checker {
+public:
+    Checker(std::vector<LevelProblem>& out, const std::vector<ToolKind>* allItems)
+        : out_(out), allItems_(allItems) {}
+
+    void Document(std::string_view text) {
+        wl::Result<wl::XmlDocument> doc = wl::XmlDocument::Parse(text);
+        if (!doc.ok) return Add("", "not well-formed XML: " + doc.error);
+        wl::Result<std::vector<wl::XmlNode>> levels = doc.value.Select("/xml/level");
+        if (!levels.ok) return Add("", levels.error);
+        IdAttributes(levels.value);
+        for (int patient = 0; patient < kPatientCount; ++patient)
+            Patient(text, levels.value, LevelIdOf(patient));
+    }
+
+private:
+    void Add(std::string levelId, std::string message) {
+        out_.push_back({std::move(levelId), std::move(message)});
+    }
+
+    void IdAttributes(const std::vector<wl::XmlNode>& levels) {
+        std::map<std::string, std::size_t> seen;
+        for (std::size_t n = 0; n < levels.size(); ++n) {
+            const std::optional<std::string> id = levels[n].Attribute("id");
+            if (!id) {
+                Add("", fmt::format("level element {} has no id attribute: the set-up of every "
+                                    "patient whose level comes after it stops",
+                                    n));
+                continue;
+            }
+            bool patientId = false;
+            for (int p = 0; p < kPatientCount; ++p)
+                patientId = patientId || *id == LevelIdOf(p);
+            if (!patientId)
+                Add(*id, "no patient has this id (ids are \"1\" to \"9\", without sign, spaces or "
+                         "leading zeros): the level is never used");
+            const auto [first, inserted] = seen.emplace(*id, n);
+            if (!inserted)
+                Add(*id, fmt::format("level element {} repeats the id of element {}: only the "
+                                     "first is used",
+                                     n, first->second));
+        }
+    }
+
+    void Patient(std::string_view text, const std::vector<wl::XmlNode>& levels,
+                 const std::string& id) {
+        wl::Result<LevelDefinition> read = ReadLevelDefinition(text, id);
+        if (!read.ok) return Add(id, read.error + ": the set-up stops");
+        const LevelDefinition& level = read.value;
+        if (!level.found)
+            return Add(id, "no level has this id: the patient gets no phases and every tool is "
+                           "removed");
+        Phases(id, level);
+        Items(id, level);
+        DependencyLengths(id, levels, level.itemsList.size());
+        Dependencies(id, level);
+    }
+
+    void Phases(const std::string& id, const LevelDefinition& level) {
+        if (level.numberOfPhases != kNavigationPhases)
+            Add(id, fmt::format("numberOfPhases is {}: the phase navigation is built for {}",
+                                level.numberOfPhases, kNavigationPhases));
+        const int phases = std::max(level.numberOfPhases, 0);
+        for (int p = 0; p < phases; ++p) {
+            if (p >= static_cast<int>(level.phaseSizes.size())) {
+                Add(id, fmt::format("itemsPerPhase has {} pieces for {} phases: the set-up stops "
+                                    "at phase {}",
+                                    level.phaseSizes.size(), phases, p));
+                break;
+            }
+            const std::string& piece = level.phaseSizes[static_cast<std::size_t>(p)];
+            if (!ParseInteger(piece)) {
+                Add(id, fmt::format("itemsPerPhase piece {} \"{}\" is not an integer: the set-up "
+                                    "stops",
+                                    p, piece));
+                break;
+            }
+            if (SlotCount(piece) == 0)
+                Add(id, fmt::format("itemsPerPhase piece {} \"{}\" places no tool (only \"1\" to "
+                                    "\"5\" without spaces do)",
+                                    p, piece));
+        }
+        std::vector<std::string> used = level.phaseSizes;
+        used.resize(std::min(used.size(), static_cast<std::size_t>(phases)));
+        if (used != kNavigationLayout)
+            Add(id, fmt::format("the phases hold \"{}\" tools: the phase navigation and the "
+                                "dressing need \"{}\"",
+                                JoinWithCommas(used), JoinWithCommas(kNavigationLayout)));
+    }
+
+    void Items(const std::string& id, const LevelDefinition& level) {
+        int slots = 0;
+        const int phases = std::min<int>(std::max(level.numberOfPhases, 0),
+                                         static_cast<int>(level.phaseSizes.size()));
+        for (int p = 0; p < phases; ++p)
+            slots += SlotCount(level.phaseSizes[static_cast<std::size_t>(p)]);
+        const int count = static_cast<int>(level.itemsList.size());
+        if (count < slots)
+            Add(id, fmt::format("itemsList has {} pieces, the layout takes {}: the set-up stops",
+                                count, slots));
+        else if (count > slots)
+            Add(id, fmt::format("itemsList has {} pieces, the layout takes {}: the rest are never "
+                                "placed",
+                                count, slots));
+
+        std::map<int, int> firstPosition;
+        for (int k = 0; k < count; ++k) {
+            const int index = level.itemsList[static_cast<std::size_t>(k)];
+            const int toolCount = allItems_ ? static_cast<int>(allItems_->size()) : -1;
+            if (index < 0 || (allItems_ && index >= toolCount)) {
+                Add(id, allItems_ ? fmt::format("itemsList piece {} is {}, not an index of "
+                                                "allItems ({} tools): the set-up stops",
+                                                k, index, toolCount)
+                                  : fmt::format("itemsList piece {} is {}, not an index of "
+                                                "allItems: the set-up stops",
+                                                k, index));
+                continue;
+            }
+            const auto [first, inserted] = firstPosition.emplace(index, k);
+            if (!inserted)
+                Add(id, fmt::format("itemsList piece {} repeats tool {} of piece {}: the tool is "
+                                    "placed twice",
+                                    k, index, first->second));
+            if (allItems_ && (*allItems_)[static_cast<std::size_t>(index)] == ToolKind::Neither)
+                Add(id, fmt::format("itemsList piece {}: allItems element {} is neither a hold "
+                                    "nor a tap tool: its slot stays empty",
+                                    k, index));
+        }
+    }
+
+    // The reader takes as many pieces as itemsList has; more are silently ignored.
+    void DependencyLengths(const std::string& id, const std::vector<wl::XmlNode>& levels,
+                           std::size_t itemCount) {
+        for (const wl::XmlNode& node : levels) {
+            if (node.Attribute("id") != id) continue;
+            for (const char* list :
+                 {"itemDependsOnThisItemList", "itemThatNeedsToBeDoneBeforeThisOne"}) {
+                const std::size_t pieces = SplitAtCommas(node.Child(list).InnerText()).size();
+                if (pieces > itemCount)
+                    Add(id, fmt::format("{} has {} pieces for the {} of itemsList: the rest are "
+                                        "ignored",
+                                        list, pieces, itemCount));
+            }
+            return;
+        }
+    }
+
+    // Entries are -1 or list positions, and the two lists name each other.
+    void Dependencies(const std::string& id, const LevelDefinition& level) {
+        const auto& dependsOn = level.itemDependsOnThisItemList;
+        const auto& needsBefore = level.itemThatNeedsToBeDoneBeforeThisOne;
+        const int n = static_cast<int>(level.itemsList.size());
+        const auto valid = [n](int v) { return v == -1 || (v >= 0 && v < n); };
+        for (int i = 0; i < n; ++i) {
+            const int dependent = dependsOn[static_cast<std::size_t>(i)];
+            const int lead = needsBefore[static_cast<std::size_t>(i)];
+            if (!valid(dependent))
+                Add(id, fmt::format("itemDependsOnThisItemList piece {} is {}, neither -1 nor a "
+                                    "list position",
+                                    i, dependent));
+            else if (dependent >= 0 && needsBefore[static_cast<std::size_t>(dependent)] != i)
+                Add(id, fmt::format("itemDependsOnThisItemList piece {} names list position {}, "
+                                    "whose itemThatNeedsToBeDoneBeforeThisOne piece is not {}",
+                                    i, dependent, i));
+            if (!valid(lead))
+                Add(id, fmt::format("itemThatNeedsToBeDoneBeforeThisOne piece {} is {}, neither "
+                                    "-1 nor a list position",
+                                    i, lead));
+            else if (lead >= 0 && dependsOn[static_cast<std::size_t>(lead)] != i)
+                Add(id, fmt::format("itemThatNeedsToBeDoneBeforeThisOne piece {} names list "
+                                    "position {}, whose itemDependsOnThisItemList piece is not {}",
+                                    i, lead, i));
+        }
+    }
+
+    std::vector<LevelProblem>& out_;
+    const std::vector<ToolKind>* allItems_;
+};
+
+} // namespace
+
+std::string LevelProblem::ToString() const {
+    if (levelId.empty()) return "Levels.xml: " + message;
+    return fmt::format("Levels.xml: level \"{}\": {}", levelId, message);
+}
+
+std::vector<LevelProblem> CheckLevelDefinitions(std::string_view documentText,
+                                                const std::vector<ToolKind>* allItems) {
+    std::vector<LevelProblem> problems;
+    Checker(problems, allItems).Document(documentText);
+    return problems;
+}
+
+wl::Result<std::vector<ToolKind>> ReadLevelSceneTools(std::string_view fileLabel,
+                                                      std::string_view sceneText) {
+    using Out = wl::Result<std::vector<ToolKind>>;
+    wl::World* previous = wl::World::Current();
+    Out result;
+    {
+        wl::World scratch;
+        wl::SceneLoader loader(scratch);
+        std::vector<wl::GameObject*> roots;
+        std::vector<wl::LoadIssue> issues;
+        if (!loader.BuildScene(fileLabel, sceneText, roots, issues)) {
+            result = Out::Failure(
+                fmt::format("{} does not load ({} problems)", fileLabel, issues.size()));
+        } else if (const LevelManager* level = scratch.FindFirst<LevelManager>()) {
+            std::vector<ToolKind> kinds;
+            for (const auto& item : level->allItems)
+                kinds.push_back(KindOf(item.get()));
+            result = Out::Success(std::move(kinds));
+        } else {
+            result = Out::Failure(fmt::format("{} has no LevelManager", fileLabel));
+        }
+        for (wl::GameObject* root : roots)
+            scratch.DestroyNow(*root);
+    }
+    if (previous) previous->MakeCurrent();
+    return result;
+}
+
+} // namespace wardlark

@@ -1,0 +1,34 @@
+#pragma once
+// The developer check of the level definitions: for each of the nine
+// patients, every problem the level set-up would stop on or silently
+// mishandle (a missing or unmatched id, a piece that does not read, lists of
+// different lengths, an index outside the level scene's tools, a tool that is
+// neither a hold nor a tap tool, a phase layout the navigation does not know).
+#include "engine/platform/Status.h"
+#include "game/level/PhaseLayout.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wardlark {
+
+struct LevelProblem {
+    std::string levelId; // "" for a problem of the whole document
+    std::string message;
+    std::string ToString() const; // "Levels.xml: level \"3\": message"
+};
+
+// Checks the text of the level definitions. `allItems` is the kind of each
+// tool of the level scene's LevelManager.allItems, when known; without it the
+// indices are checked only for sign.
+std::vector<LevelProblem> CheckLevelDefinitions(std::string_view documentText,
+                                                const std::vector<ToolKind>* allItems);
+
+// Builds a level scene from its file text in a scratch world, without running
+// it, and gives the kind of each element of its LevelManager's allItems.
+wl::Result<std::vector<ToolKind>> ReadLevelSceneTools(std::string_view fileLabel,
+                                                      std::string_view sceneText);
+
+} // namespace wardlark

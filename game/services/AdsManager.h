@@ -1,0 +1,22 @@
+#pragma once
+// The one ads manager through which the game asks for every advertisement.
+// Callers go through `instance` and skip the request when there is none.
+#include "engine/core/Component.h"
+
+namespace wardlark {
+
+class AdsManager : public wl::Component {
+public:
+    // The manager created last; empty when none exists (or it was destroyed).
+    static wl::Ref<AdsManager> instance;
+
+    void ShowInterstitialAd();
+    int interstitialRequests = 0; // counted for tests and the log
+
+    void OnCreate() override;
+};
+
+// Requests an interstitial through the ads manager, when one exists.
+void RequestInterstitial();
+
+} // namespace wardlark

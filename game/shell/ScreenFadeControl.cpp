@@ -1,0 +1,72 @@
+#include "game/shell/ScreenFadeControl.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace wardlark {
+
+WL_COMPONENT(ScreenFadeControl, 0) {
+    t.Field("fadeMaterial", &ScreenFadeControl::fadeMaterial);
+    t.Field("color", &ScreenFadeControl::color);
+}
+
+namespace {
+// The "color" of a material file, or nothing (with an error line).
+std::optional<wl::Color> ReadMaterialColor(const std::string& name) {
+    const std::string path = wl::AssetCatalog::AssetsRoot() + "/materials/" + name + ".json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        wl::Log::Errorf("{}: cannot read the material", path);
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto j = nlohmann::json::parse(text.str(), nullptr, false, true);
+    const auto c = j.is_object() ? j.find("color") : j.end();
+    const bool valid =
+        j.is_object() && c != j.end() && c->is_array() && (c->size() == 3 || c->size() == 4) &&
+        std::all_of(c->begin(), c->end(), [](const auto& v) { return v.is_number(); });
+    if (!valid) {
+        wl::Log::Errorf("{}: expected {{\"color\": [r, g, b, a]}} with numbers", path);
+        return std::nullopt;
+    }
+    wl::Color color;
+    color.r = (*c)[0].get<float>();
+    color.g = (*c)[1].get<float>();
+    color.b = (*c)[2].get<float>();
+    color.a = c->size() == 4 ? (*c)[3].get<float>() : 1.0f;
+    return color;
+}
+} // namespace
+
+void ScreenFadeControl::OnCreate() {
+    if (!fadeMaterial) return;
+    if (auto c = ReadMaterialColor(fadeMaterial.name)) color = *c;
+}
+
+void ScreenFadeControl::OnAfterRender() {
+    if (!fadeMaterial) return;
+    drawnInFrame_ = world().time().frameCount;
+}
+
+std::vector<wl::Color> ScreenFadeControl::DrawnOverlays() {
+    std::vector<wl::Color> out;
+    wl::World* world = wl::World::Current();
+    if (!world) return out;
+    const std::uint64_t frame = world->time().frameCount;
+    for (const ScreenFadeControl* control : world->FindAll<ScreenFadeControl>())
+        if (control->drawnInFrame_ != 0 && control->drawnInFrame_ == frame)
+            out.push_back(control->color);
+    return out;
+}
+
+} // namespace wardlark

@@ -1,0 +1,43 @@
+#include "game/shell/SplashScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/SceneTransition.h"
+#include "engine/ui/Graphic.h"
+#include "game/core/PrefsKeys.h"
+
+namespace wardlark {
+
+WL_COMPONENT(SplashScene, 0) {
+    t.Op("LoadScene", &SplashScene::LoadScene);
+}
+
+void SplashScene::OnFirstFrame() {
+    sceneToLoad = "MainScene";
+    wl::GameObject* bar = world().Find("ProgressBar");
+    progressBar = bar ? bar->GetComponent<wl::Image>() : nullptr;
+
+    // Persisted with the next save of the store; the rate prompt reads it.
+    auto& prefs = wl::Preferences::Instance();
+    appStartedNumber = prefs.HasKey(PrefsKeys::AppStartedNumber)
+                           ? prefs.GetInt(PrefsKeys::AppStartedNumber) + 1
+                           : 1;
+    prefs.SetInt(PrefsKeys::AppStartedNumber, appStartedNumber);
+
+    StartSequence(LoadScene(), "LoadScene");
+}
+
+wl::Sequence SplashScene::LoadScene() {
+    // From 0 the twentieth step of 0.05 (in 32-bit floats) passes 0.99.
+    while (static_cast<double>(myProgress) < 0.99) {
+        myProgress += 0.05f;
+        co_await wl::Wait(0.05);
+    }
+    if (auto error = wl::SceneTransition::LoadScene(sceneToLoad))
+        wl::Log::Error("Can't load scene: " + *error);
+    co_await wl::NextFrame();
+}
+
+} // namespace wardlark
