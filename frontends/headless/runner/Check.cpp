@@ -1,5 +1,7 @@
 #include "Check.h"
 
+#include "engine/anim/ControllerParser.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/core/Assets.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/level/LevelChecker.h"
@@ -57,6 +59,25 @@ int CheckLevels(const std::filesystem::path& root) {
         std::printf("%s\n", p.ToString().c_str());
     return static_cast<int>(problems.size());
 }
+// Every animation controller and sound recipe parses.
+int CheckAnimationsAndSounds(const std::filesystem::path& root, int& files) {
+    int problems = 0;
+    for (const auto& p : JsonFiles(root / "anim")) {
+        ++files;
+        for (const auto& e : LoadControllerFile(p).errors) {
+            std::printf("%s\n", e.c_str());
+            ++problems;
+        }
+    }
+    for (const auto& p : JsonFiles(root / "sounds")) {
+        ++files;
+        if (RecipeResult r = LoadRecipe(p); !r) {
+            std::printf("%s\n", r.error.c_str());
+            ++problems;
+        }
+    }
+    return problems;
+}
 } // namespace
 
 bool CheckContent() {
@@ -71,6 +92,7 @@ bool CheckContent() {
         problems +=
             Report(SceneLoader::CheckSceneText("scenes/" + p.filename().string(), ReadFile(p)));
     }
+    problems += CheckAnimationsAndSounds(root, files);
     ++files;
     problems += CheckLevels(root);
     std::printf("checked %d files: %d problem(s)\n", files, problems);
