@@ -4,8 +4,15 @@
 // just-drag tool, for which reaching the target is the task (it may then open
 // a popup or panel, glide onto the target, or wait). Sub-tools inside a panel
 // finish one target of their parent tool.
+//
+// The tool sits on an object with an ItemDragScript (which moves it) and an
+// overlap zone; its targets carry zones too. Errors in the designer's data
+// (too few candidates, lists that do not line up, a missing lead, popup,
+// panel or parent) end the step with one error line naming the tool.
 #include "engine/core/Component.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace wl {
@@ -15,6 +22,9 @@ struct PointerEvent;
 } // namespace wl
 
 namespace wardlark {
+
+class ItemDragScript;
+class LevelManager;
 
 class HoldItemOverItem : public wl::Component {
 public:
@@ -99,14 +109,85 @@ public:
     void SetItemAwake();
     // True when every chosen target is treated (also when none was chosen).
     bool CheckIfAllItemsAreFinished() const;
+    // For a dependent tool: whether its lead has finished the spot of `target`
+    // (raises a ScriptError when there is no lead or no such target).
     bool CheckIfNeededItemIsFinishedForCurrentObject(wl::GameObject* target) const;
     void StopHoldingItem();
+    // Starts the waiting sequence for `time` scaled seconds (popup items).
     void WaitForItemToFinishWorking(float time);
     void SetSpriteForImageHolderAndPlayAnimation();
+    // Gives movement back to the sibling tools and the level's outer tools,
+    // sending each home.
     void EnableMovementForAllItems();
     bool CheckIfAppropriatePanelIsOpened() const;
     bool CheckIfAllSubitemsAreDone();
     void GoToPositionAndAnimate(wl::GameObject* targetPosition, float timeOnPosition);
+    // The one-argument form the scenes bind.
+    void GoToPositionAndAnimate(wl::GameObject* targetPosition);
+
+    // The target that the last popup, panel, wait or glide was started for:
+    // `activeGameobject` while it is set, otherwise the target reached last
+    // (a zone exit clears `activeGameobject` while a popup is still open).
+    // nullptr before any target was reached.
+    wl::GameObject* ReachedTarget() const;
+
+    // ---- engine callbacks ----
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnFirstFrame() override;
+    void OnAppPause(bool paused) override;
+    bool HandlesPointer() const override { return true; }
+    void OnPointerDown(const wl::PointerEvent& e) override;
+    void OnPointerUp(const wl::PointerEvent& e) override;
+    void OnOverlapEnter(wl::GameObject& other) override;
+    void OnOverlapStay(wl::GameObject& other) override;
+    void OnOverlapExit(wl::GameObject& other) override;
+
+private:
+    ItemDragScript* Drag() const;
+    int IndexOfTarget(const wl::GameObject* target) const;
+    int ReachedTargetIndex() const;
+    bool Finished(int i) const;
+
+    // Set-up and pointer (HoldItemOverItem.cpp).
+    void FillDependentTool();
+    void PickUp();
+    void ShowTutorial();
+    void HideTutorial();
+    void SetIndicators(bool onlyUnfinishedOnes, bool active);
+    void PlayToolState(std::string_view state);
+    void PlayToolIdle();
+    void PlayCheckIcon(std::string_view state);
+    void PlayDoneMark(std::string_view state, float normalizedTime = 0);
+    void PlayAdditionalItem(std::string_view suffix);
+    void PlayToolParticles(bool play);
+    void PlayMood(std::string_view state);
+    void ShowLook(bool held);
+
+    // Targets, progress and completion (HoldItemOverItemTargets.cpp).
+    void Enter(wl::GameObject& target);
+    void Stay(wl::GameObject& target);
+    void Exit(wl::GameObject& target);
+    bool LeadLetsThrough(wl::GameObject& target);
+    void Progress(int i);
+    void FinishTarget(int i);
+    void ToolFinishedEffects();
+    void CountSubItem();
+
+    // Just-drag stages: popups, panels, waits, glides, locks (HoldItemOverItemStages.cpp).
+    void JustDragStep(int i);
+    void ReopenPopup(int i);
+    wl::GameObject* PopupFor(int i) const;
+    bool OpenThroughMenuManager(wl::GameObject& popup);
+    void SendHome();
+    void StartMovementLock(double seconds);
+    wl::Sequence MovementLock(double seconds);
+    wl::Sequence Waiting(float time);
+    wl::Sequence GoTo(wl::Ref<wl::GameObject> target);
+    void FinishAfterWait();
+
+    wl::Ref<wl::GameObject> reachedTarget_; // not cleared by zone exits
+    std::string lastStayError_;             // one line per kind of fault while a target stays
 };
 
 } // namespace wardlark

@@ -170,10 +170,13 @@ TEST_F(LevelSetUp, UnlistedToolsAreDestroyedWithTheirCandidateTargets) {
         for (wl::GameObject* t : s.targets[i])
             removed.emplace_back(t);
     }
+    // A kept tool keeps the targets it chose; it destroys the other candidates itself.
     for (std::size_t i : {0u, 4u}) {
         kept.emplace_back(s.tools[i]);
-        for (wl::GameObject* t : s.targets[i])
-            kept.emplace_back(t);
+        const auto* hold = s.tools[i]->GetComponent<HoldItemOverItem>();
+        const auto* tap = s.tools[i]->GetComponent<TapingItem>();
+        for (const auto& t : hold ? hold->targetItems : tap->targetItems)
+            kept.push_back(t);
     }
     kept.emplace_back(s.tools[5]); // neither kind: left alone
     w.Frames(1);

@@ -1,0 +1,52 @@
+#include "game/tools/PopupItem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/level/LevelManager.h"
+#include "game/shell/MenuManager.h"
+#include "game/tools/HoldItemOverItem.h"
+
+namespace wardlark {
+
+WL_COMPONENT(PopupItem, 0) {
+    t.Field("itemForThisPopup", &PopupItem::itemForThisPopup);
+    t.Field("popupItemSprite", &PopupItem::popupItemSprite);
+    t.Field("needsWaitTime", &PopupItem::needsWaitTime);
+    t.Field("timeWait", &PopupItem::timeWait);
+    t.Field("popup", &PopupItem::popup);
+    t.Op("PopupItemClicked", &PopupItem::PopupItemClicked);
+}
+
+void PopupItem::PopupItemClicked() {
+    wl::GameObject* tool = itemForThisPopup.get();
+    HoldItemOverItem* hold = tool ? tool->GetComponent<HoldItemOverItem>() : nullptr;
+    if (!hold) {
+        wl::Log::Errorf("{}: itemForThisPopup is not a hold tool; the choice only "
+                        "closes the popup",
+                        DebugName());
+    } else {
+        if (hold->needSpriteSetAndAnimationPlay) {
+            hold->spriteThatNeedsToBeSet = popupItemSprite;
+            hold->SetSpriteForImageHolderAndPlayAnimation();
+        }
+        if (needsWaitTime) {
+            // The tool's timed work counts the task when it ends.
+            hold->WaitForItemToFinishWorking(timeWait);
+        } else {
+            // The finished-tool contract in full: the count, and for a finished
+            // phase "BigParticle", the success particles and the next-phase button.
+            if (hold->CheckIfAllItemsAreFinished()) LevelManager::ReportToolFinished(DebugName());
+            hold->EnableMovementForAllItems();
+        }
+    }
+
+    LevelManager* level = LevelManager::levelManager.get();
+    MenuManager* menus = level ? level->menuManager.get() : nullptr;
+    if (!menus) {
+        wl::Log::Errorf("{}: the level has no menu manager to close the popup", DebugName());
+        return;
+    }
+    menus->ClosePopUpMenu(popup.get());
+}
+
+} // namespace wardlark
