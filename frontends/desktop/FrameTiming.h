@@ -1,0 +1,29 @@
+#pragma once
+// What the frames cost (--timing): the engine's frame without drawing, the
+// drawing, and presenting, averaged over the frames after a short warm-up
+// (the first frames rasterise the pictures).
+#include <cstdint>
+#include <string>
+
+namespace wl::desktop {
+
+class FrameTiming {
+public:
+    // One frame: seconds in the engine step (drawing included), in drawing, in presenting.
+    void Add(double step, double draw, double present);
+    int Frames() const { return counted_; }
+    double AverageFrame() const; // seconds
+    // The report lines, without the bare-loop comparison.
+    std::string Report(const std::string& scene, const std::string& renderer, int quads,
+                       int textures, int rasterised) const;
+
+private:
+    int seen_ = 0;
+    int counted_ = 0;
+    double step_ = 0, draw_ = 0, present_ = 0, slowest_ = 0;
+};
+
+// The first frames of a run are left out of the averages.
+constexpr int kTimingWarmUpFrames = 30;
+
+} // namespace wl::desktop

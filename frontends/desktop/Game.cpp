@@ -1,0 +1,285 @@
+#include "Game.h"
+
+#include "AudioMixer.h"
+#include "BareQuadLoop.h"
+#include "FrameTiming.h"
+#include "InputTranslator.h"
+#include "Renderer.h"
+#include "Screenshot.h"
+#include "SpriteCache.h"
+#include "TextCache.h"
+#include "Window.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/core/Assets.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/AppData.h"
+#include "engine/platform/DeviceSettings.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "frontends/script/RunSummary.h"
+#include "frontends/script/ScriptPlayer.h"
+#include "game/core/GlobalVariables.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace wl::desktop {
+namespace {
+constexpr const char* kFontFile = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
+constexpr float kFixedDelta = 1.0f / 60.0f;
+constexpr int kDefaultScreenshotFrames = 60;
+constexpr int kBareLoopFrames = 300;
+
+// Lets the renderer draw in the engine's rendering phase, before the
+// after-render callbacks and the end-of-frame sequences.
+class RenderHook : public EngineModule {
+public:
+    explicit RenderHook(World&) {}
+    std::function<void(World&)> draw;
+    void Render(World& world) override {
+        if (draw) draw(world);
+    }
+};
+
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+class Game {
+public:
+    explicit Game(const Options& options) : options_(options) {}
+    int Run();
+
+private:
+    bool Start();
+    void Frame();
+    void FitPicture();
+    void Shoot(const std::string& file);
+    int Finish();
+
+    const Options& options_;
+    bool automated_ = false;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SpriteCache> sprites_;
+    std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<Renderer> renderer_;
+    AudioMixer mixer_;
+    std::vector<AudioVoice> voices_;
+    InputTranslator input_;
+    FrameTiming timing_;
+    std::unique_ptr<World> world_;
+    std::optional<script::Player> player_;
+    std::string pendingShot_;
+    int frames_ = 0;
+    int failures_ = 0;
+    bool done_ = false;
+    bool quit_ = false;
+    bool scriptEnded_ = false;
+    double lastFrame_ = 0;
+    double drawSeconds_ = 0;
+    bool screenSaverOff_ = true; // SDL starts with the screen saver off
+};
+
+int Game::Run() {
+    if (!Start()) return 1;
+    while (!done_ && !quit_)
+        Frame();
+    return Finish();
+}
+
+bool Game::Start() {
+    automated_ = options_.Automated();
+    std::optional<std::vector<script::Action>> actions;
+    if (!options_.script.empty()) {
+        std::string error;
+        actions = script::ParseFile(options_.script, &error);
+        if (!actions) {
+            std::fprintf(stderr, "wardlark: cannot play the script: %s\n", error.c_str());
+            return false;
+        }
+    }
+
+    if (!options_.assetsDir.empty()) {
+        std::error_code ec;
+        const auto root = std::filesystem::absolute(options_.assetsDir, ec);
+        AssetCatalog::SetAssetsRoot(ec ? options_.assetsDir : root.string());
+        ClipLibrary::SetRoot(AssetCatalog::AssetsRoot());
+    }
+    std::string error;
+    const bool vsync = !automated_ && !options_.timing;
+    // Runs that end by themselves draw the reference size, so their pictures compare.
+    const bool reference = automated_ && options_.width == 0;
+    window_ = Window::Open(reference ? 720 : options_.width, reference ? 1280 : options_.height,
+                           vsync, &error);
+    if (!window_) {
+        std::fprintf(stderr, "wardlark: %s\n", error.c_str());
+        return false;
+    }
+    sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
+    texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
+    renderer_ = std::make_unique<Renderer>(window_->renderer(), *sprites_, *texts_);
+    if (!automated_ && SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (!mixer_.Open(&error)) Log::Warningf("no sound: {}", error);
+    }
+
+    if (!options_.dataDir.empty()) AppData::SetOverride(options_.dataDir);
+    Preferences::Open(AppData::Folder() / "preferences.json");
+
+    world_ = std::make_unique<World>();
+    world_->MakeCurrent();
+    world_->random().Seed(options_.seed);
+    world_->SetFrameDelta(kFixedDelta);
+    if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
+    FitPicture();
+    world_->Module<RenderHook>().draw = [this](World& w) {
+        const double t = Now();
+        renderer_->DrawScene(w);
+        drawSeconds_ = Now() - t;
+    };
+
+    std::string scene = options_.scene;
+    if (scene.empty()) scene = world_->scenes().NameOf(0).value_or("");
+    if (scene.empty()) {
+        std::fprintf(stderr, "wardlark: the scene list is empty\n");
+        return false;
+    }
+    // Before the load for a scene that reads it at once, after it for a start
+    // scene whose game state resets it on creation.
+    if (options_.patient) wardlark::GlobalVariables::selectedCharacterIndex = *options_.patient;
+    if (auto e = world_->scenes().LoadSceneNow(scene)) {
+        std::fprintf(stderr, "wardlark: cannot load scene '%s': %s\n", scene.c_str(), e->c_str());
+        return false;
+    }
+    if (options_.patient) wardlark::GlobalVariables::selectedCharacterIndex = *options_.patient;
+
+    if (actions) {
+        Log::StartCapture();
+        player_.emplace(std::move(*actions));
+        player_->onScreenshot = [this](const std::string& file) { pendingShot_ = file; };
+        player_->onLog = [](const std::string& text) {
+            std::printf("script log: %s\n", text.c_str());
+        };
+    }
+    lastFrame_ = Now();
+    return true;
+}
+
+void Game::FitPicture() {
+    const Viewport v = window_->Fit(Screen::resolutionWidth(), Screen::resolutionHeight());
+    if (v.picture.width != Screen::width() || v.picture.height != Screen::height())
+        Screen::SetSize(v.picture.width, v.picture.height);
+    renderer_->SetViewport(v);
+}
+
+void Game::Frame() {
+    WindowRequests requests;
+    for (SDL_Event e; SDL_PollEvent(&e);)
+        input_.Handle(*world_, e, renderer_->viewport(), !automated_, requests);
+    if (requests.toggleFullScreen) window_->ToggleFullScreen();
+    if (requests.quit) {
+        quit_ = true;
+        return;
+    }
+    FitPicture();
+    if (DeviceSettings::ScreenNeverSleeps() != screenSaverOff_) {
+        screenSaverOff_ = DeviceSettings::ScreenNeverSleeps();
+        screenSaverOff_ ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    }
+    if (player_ && !player_->Update(*world_)) scriptEnded_ = true;
+
+    const double start = Now();
+    const float delta = automated_ ? kFixedDelta : static_cast<float>(start - lastFrame_);
+    lastFrame_ = start;
+    drawSeconds_ = 0;
+    world_->Step(delta);
+    const double stepped = Now();
+
+    renderer_->DrawOverlays();
+    ++frames_;
+    done_ = (options_.frames >= 0 && frames_ >= std::max(options_.frames, 1)) || scriptEnded_ ||
+            (!player_ && options_.frames < 0 && !options_.screenshot.empty() &&
+             frames_ >= kDefaultScreenshotFrames);
+    if (!pendingShot_.empty()) Shoot(pendingShot_);
+    pendingShot_.clear();
+    if (done_ && !options_.screenshot.empty()) Shoot(options_.screenshot);
+    SDL_RenderPresent(window_->renderer());
+    sprites_->EndFrame();
+    texts_->EndFrame();
+    if (mixer_.IsOpen()) {
+        world_->Module<AudioOutput>().Voices(voices_);
+        mixer_.Sync(voices_);
+    }
+    timing_.Add(stepped - start, drawSeconds_, Now() - stepped);
+
+    // A person's game runs at the target frame rate when the display does not pace it.
+    if (!automated_ && !options_.timing) {
+        const int fps =
+            DeviceSettings::TargetFrameRate() > 0 ? DeviceSettings::TargetFrameRate() : 60;
+        const double wait = 1.0 / fps - (Now() - start);
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+}
+
+void Game::Shoot(const std::string& file) {
+    std::string error;
+    if (WriteScreenshot(window_->renderer(), file, &error)) {
+        std::printf("screenshot: %s (frame %d)\n", file.c_str(), frames_);
+    } else {
+        ++failures_;
+        Log::Errorf("screenshot {}: {}", file, error);
+    }
+}
+
+int Game::Finish() {
+    world_->SendQuit();
+    Preferences::Instance().SaveIfDirty();
+    int code = failures_ ? 1 : 0;
+    if (player_) {
+        const auto summary = script::Summarise(*world_, *player_, Log::Captured(), scriptEnded_);
+        Log::StopCapture();
+        std::fputs(summary.text.c_str(), stdout);
+        if (!summary.success) code = 1;
+    }
+    if (options_.timing) {
+        const QuadDrawer& quads = renderer_->quads();
+        std::fputs(timing_
+                       .Report(world_->scenes().ActiveSceneName(), window_->Describe(),
+                               quads.Quads(), sprites_->TextureCount() + texts_->TextureCount(),
+                               sprites_->RasterisedCount())
+                       .c_str(),
+                   stdout);
+        if (timing_.Frames() > 0) {
+            // The same quads with one small texture, then with the very textures drawn.
+            const std::vector<SDL_FRect> rects = quads.Bounds();
+            const std::vector<SDL_Texture*> textures = quads.Textures();
+            const double bare = BareQuadLoop(window_->renderer(), rects, kBareLoopFrames);
+            const double same =
+                BareQuadLoop(window_->renderer(), rects, kBareLoopFrames, &textures);
+            std::printf("  bare SDL2 loop, the same %zu quads, one 256 x 256 texture: %.3f ms per "
+                        "frame (ratio %.2f)\n",
+                        rects.size(), bare * 1000, bare > 0 ? timing_.AverageFrame() / bare : 0);
+            std::printf("  bare SDL2 loop, the same %zu quads and textures:          %.3f ms per "
+                        "frame (ratio %.2f; goal: within 1.3)\n",
+                        rects.size(), same * 1000, same > 0 ? timing_.AverageFrame() / same : 0);
+        }
+    }
+    std::fflush(stdout);
+    return code;
+}
+} // namespace
+
+int RunGame(const Options& options) {
+    Game game(options);
+    return game.Run();
+}
+
+} // namespace wl::desktop

@@ -1,0 +1,82 @@
+#include "QuadDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace wl::desktop {
+namespace {
+constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr int kWhiteSide = 4;
+} // namespace
+
+QuadDrawer::QuadDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
+    white_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                               kWhiteSide, kWhiteSide);
+    if (white_) {
+        const std::vector<std::uint8_t> pixels(kWhiteSide * kWhiteSide * 4, 255);
+        SDL_UpdateTexture(white_, nullptr, pixels.data(), kWhiteSide * 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+}
+
+QuadDrawer::~QuadDrawer() {
+    if (white_) SDL_DestroyTexture(white_);
+}
+
+void QuadDrawer::BeginFrame(const SDL_FRect& clip) {
+    clip_ = clip;
+    bounds_.clear();
+    textures_.clear();
+    quads_ = 0;
+}
+
+void QuadDrawer::Draw(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Color color) {
+    const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    const float maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    if (maxX < clip_.x || minX > clip_.x + clip_.w || maxY < clip_.y || minY > clip_.y + clip_.h)
+        return;
+    if (maxX - minX < 0.01f || maxY - minY < 0.01f) return;
+    if (!texture) texture = white_;
+    if (!texture) return;
+    bounds_.push_back({minX, minY, maxX - minX, maxY - minY});
+    textures_.push_back(texture);
+    ++quads_;
+
+    // u runs along the picture's bottom edge, v up its left edge (screen y points down).
+    const float ux = c[3].x - c[0].x, uy = c[3].y - c[0].y;
+    const float vx = c[1].x - c[0].x, vy = c[1].y - c[0].y;
+    const float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
+    if (std::abs(ux * vx + uy * vy) > 1e-3f * w * h) {
+        DrawSkewed(texture, c, color);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    // A mirrored picture is its rectangle turned the other way with a horizontal flip.
+    const bool mirrored = ux * vy - uy * vx > 0;
+    const double angle = mirrored ? std::atan2(-uy, -ux) * kRadiansToDegrees
+                                  : std::atan2(uy, ux) * kRadiansToDegrees;
+    const float cx = c[0].x + (ux + vx) / 2, cy = c[0].y + (uy + vy) / 2;
+    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    if (!mirrored && std::abs(angle) < 1e-3)
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void QuadDrawer::DrawSkewed(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Color color) {
+    static constexpr SDL_FPoint kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i)
+        vertices[i] = {c[i], color, kUv[i]};
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+} // namespace wl::desktop

@@ -1,0 +1,46 @@
+#pragma once
+// Draws textured or plain quads given by their four corners on the screen.
+//
+// A quad that is a rectangle (turned or mirrored or not, the usual case) is
+// drawn with SDL_RenderCopyF / SDL_RenderCopyExF, the renderer's fastest path
+// on every backend; a skewed one (a non-uniform scale under a turned parent)
+// falls back to SDL_RenderGeometry. Plain quads use a small white texture
+// tinted with their colour, so both kinds take the same path. Quads wholly
+// outside the clip rectangle are skipped.
+#include <SDL.h>
+
+#include <vector>
+
+namespace wl::desktop {
+
+class QuadDrawer {
+public:
+    explicit QuadDrawer(SDL_Renderer* renderer);
+    ~QuadDrawer();
+    QuadDrawer(const QuadDrawer&) = delete;
+    QuadDrawer& operator=(const QuadDrawer&) = delete;
+
+    // Corners in output pixels: bottom-left, top-left, top-right, bottom-right of the
+    // picture (the texture's bottom row runs from the first corner to the last). A null
+    // texture draws the quad in its colour.
+    void Draw(SDL_Texture* texture, const SDL_FPoint corners[4], SDL_Color color);
+
+    void BeginFrame(const SDL_FRect& clip);
+    int Quads() const { return quads_; }
+    // The bounding box and texture of every quad drawn this frame (for the bare-loop
+    // comparison).
+    const std::vector<SDL_FRect>& Bounds() const { return bounds_; }
+    const std::vector<SDL_Texture*>& Textures() const { return textures_; }
+
+private:
+    void DrawSkewed(SDL_Texture* texture, const SDL_FPoint corners[4], SDL_Color color);
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* white_ = nullptr;
+    std::vector<SDL_FRect> bounds_;
+    std::vector<SDL_Texture*> textures_;
+    SDL_FRect clip_{0, 0, 1e9f, 1e9f};
+    int quads_ = 0;
+};
+
+} // namespace wl::desktop

@@ -1,0 +1,207 @@
+#include "Renderer.h"
+
+#include "engine/anim/ParticleEffect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Screen.h"
+#include "engine/scene/SceneTransition.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "game/shell/ScreenFadeControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace wl::desktop {
+namespace {
+constexpr float kInvisible = 1.0f / 512; // alpha below this draws nothing
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+SDL_Color ToSdl(const Color& c, float alpha) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(alpha)};
+}
+
+float Distance(SDL_FPoint a, SDL_FPoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+LineAlign HorizontalOf(TextAlignment a) {
+    switch (a) {
+    case TextAlignment::UpperLeft:
+    case TextAlignment::MiddleLeft:
+    case TextAlignment::LowerLeft:
+        return LineAlign::Left;
+    case TextAlignment::UpperRight:
+    case TextAlignment::MiddleRight:
+    case TextAlignment::LowerRight:
+        return LineAlign::Right;
+    default:
+        return LineAlign::Center;
+    }
+}
+
+// 1 for the upper row, 0.5 for the middle, 0 for the lower.
+float VerticalOf(TextAlignment a) {
+    switch (a) {
+    case TextAlignment::UpperLeft:
+    case TextAlignment::UpperCenter:
+    case TextAlignment::UpperRight:
+        return 1;
+    case TextAlignment::LowerLeft:
+    case TextAlignment::LowerCenter:
+    case TextAlignment::LowerRight:
+        return 0;
+    default:
+        return 0.5f;
+    }
+}
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
+    : renderer_(renderer), sprites_(sprites), texts_(texts), quads_(renderer) {}
+
+void Renderer::SetViewport(const Viewport& viewport) {
+    viewport_ = viewport;
+}
+
+SDL_FPoint Renderer::ToOutput(const Vec3& world) const {
+    const Vec3 s = geometry_.WorldToScreen(world);
+    const Vec2 o = viewport_.ScreenToOutput({s.x, s.y});
+    return {o.x, o.y};
+}
+
+void Renderer::Corners(const Transform& t, const Rect& r, SDL_FPoint out[4]) const {
+    // The transform is affine, so three corners give the fourth.
+    out[0] = ToOutput(t.TransformPoint({r.min.x, r.min.y, 0}));
+    out[1] = ToOutput(t.TransformPoint({r.min.x, r.max().y, 0}));
+    out[3] = ToOutput(t.TransformPoint({r.max().x, r.min.y, 0}));
+    out[2] = {out[1].x + out[3].x - out[0].x, out[1].y + out[3].y - out[0].y};
+}
+
+void Renderer::DrawScene(World& world) {
+    geometry_ = Camera::Geometry();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect clip{viewport_.picture.x, viewport_.PictureTop(), viewport_.picture.width,
+                        viewport_.picture.height};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    quads_.BeginFrame({static_cast<float>(clip.x), static_cast<float>(clip.y),
+                       static_cast<float>(clip.w), static_cast<float>(clip.h)});
+
+    layout::Run(world, &items_);
+
+    effects_.clear();
+    nextEffect_ = 0;
+    for (const ParticleEffect* e : world.FindAll<ParticleEffect>())
+        if (e->isActiveAndEnabled() && e->LiveParticleCount() > 0)
+            effects_.push_back({e, SortingOrderOf(e->gameObject())});
+    std::stable_sort(effects_.begin(), effects_.end(), [](const Effect& a, const Effect& b) {
+        return a.sortingOrder < b.sortingOrder;
+    });
+
+    for (const DrawItem& item : items_) {
+        DrawEffectsUpTo(item.sortingOrder - 1);
+        DrawGraphic(item);
+    }
+    DrawEffectsUpTo(std::numeric_limits<int>::max());
+}
+
+void Renderer::DrawEffectsUpTo(int sortingOrder) {
+    while (nextEffect_ < effects_.size() && effects_[nextEffect_].sortingOrder <= sortingOrder)
+        DrawParticles(*effects_[nextEffect_++].effect);
+}
+
+void Renderer::DrawGraphic(const DrawItem& item) {
+    const Graphic& g = *item.graphic;
+    const float alpha = g.color.a * item.alpha;
+    if (alpha < kInvisible) return;
+    if (const auto* text = dynamic_cast<const Text*>(&g)) {
+        DrawText(item, *text, alpha);
+        return;
+    }
+    SDL_FPoint q[4];
+    Corners(g.gameObject().transform(), item.rect, q);
+    const float sigma = geometry_.PixelsPerCanvasUnit();
+    const DrawSize size{Distance(q[0], q[3]), Distance(q[0], q[1]), item.rect.size.x * sigma,
+                        item.rect.size.y * sigma};
+    SDL_Texture* texture = nullptr;
+    if (const auto* image = dynamic_cast<const Image*>(&g)) {
+        if (image->sprite) texture = sprites_.Sprite(image->sprite.name, size);
+    } else if (const auto* raw = dynamic_cast<const RawImage*>(&g)) {
+        if (raw->texture) texture = sprites_.RawTexture(raw->texture.name, size);
+    }
+    quads_.Draw(texture, q, ToSdl(g.color, alpha));
+}
+
+void Renderer::DrawText(const DrawItem& item, const Text& text, float alpha) {
+    const float sigma = geometry_.PixelsPerCanvasUnit();
+    const Rect& r = item.rect;
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * sigma));
+    const int wrap = std::max(0, static_cast<int>(std::lround(r.size.x * sigma)));
+    const auto rendered =
+        texts_.Get(&text, text.text, pixelSize, wrap, HorizontalOf(text.alignment));
+    if (!rendered.texture) return;
+    // The texture in the label's local units, placed in its rectangle by the alignment.
+    const Vec2 size{static_cast<float>(rendered.width) / sigma,
+                    static_cast<float>(rendered.height) / sigma};
+    Rect placed;
+    placed.size = size;
+    switch (HorizontalOf(text.alignment)) {
+    case LineAlign::Left:
+        placed.min.x = r.min.x;
+        break;
+    case LineAlign::Center:
+        placed.min.x = r.center().x - size.x / 2;
+        break;
+    case LineAlign::Right:
+        placed.min.x = r.max().x - size.x;
+        break;
+    }
+    const float v = VerticalOf(text.alignment);
+    placed.min.y = r.min.y + (r.size.y - size.y) * v;
+    SDL_FPoint q[4];
+    Corners(text.gameObject().transform(), placed, q);
+    quads_.Draw(rendered.texture, q, ToSdl(text.color, alpha));
+}
+
+void Renderer::DrawParticles(const ParticleEffect& effect) {
+    const float perWorldUnit = geometry_.PixelsPerWorldUnit();
+    const float typical = effect.size * perWorldUnit;
+    SDL_Texture* texture =
+        effect.sprite ? sprites_.Sprite(effect.sprite.name, {typical, typical, typical, typical})
+                      : sprites_.SoftDot();
+    for (const Particle& p : effect.Particles()) {
+        if (p.color.a < kInvisible) continue;
+        const SDL_FPoint c = ToOutput(p.position);
+        const float half = p.size * perWorldUnit / 2;
+        const SDL_FPoint q[4] = {{c.x - half, c.y + half},
+                                 {c.x - half, c.y - half},
+                                 {c.x + half, c.y - half},
+                                 {c.x + half, c.y + half}};
+        quads_.Draw(texture, q, ToSdl(p.color, p.color.a));
+    }
+}
+
+void Renderer::Fill(SDL_Color color) {
+    if (color.a == 0) return;
+    const SDL_Rect picture{viewport_.picture.x, viewport_.PictureTop(), viewport_.picture.width,
+                           viewport_.picture.height};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &picture);
+}
+
+void Renderer::DrawOverlays() {
+    for (const Color& c : wardlark::ScreenFadeControl::DrawnOverlays())
+        Fill(ToSdl(c, c.a));
+    const float cover = SceneTransition::CoverAlpha();
+    if (cover > 0) Fill({kBarColor.r, kBarColor.g, kBarColor.b, Byte(cover)});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+} // namespace wl::desktop

@@ -1,0 +1,72 @@
+#pragma once
+// Draws a world's picture with SDL2's renderer: the graphics the layout pass
+// lists, in drawing order (canvas sorting order, then the hierarchy), with
+// position, rotation, scale, colour and the visibility groups' alpha; the
+// particles of each effect after the graphics of its sorting order; then the
+// full-screen overlays (the fade controls' colours and the scene transition's
+// cover). Everything is clipped to the picture; the rest of the window shows
+// the letterbox bars.
+#include "QuadDrawer.h"
+#include "SpriteCache.h"
+#include "TextCache.h"
+#include "Viewport.h"
+#include "engine/input/ViewGeometry.h"
+#include "engine/ui/DrawOrder.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace wl {
+class World;
+class Transform;
+class ParticleEffect;
+class Text;
+} // namespace wl
+
+namespace wl::desktop {
+
+class Renderer {
+public:
+    Renderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts);
+
+    void SetViewport(const Viewport& viewport);
+    const Viewport& viewport() const { return viewport_; }
+
+    // Clears the window and draws the scene (the engine's rendering phase).
+    void DrawScene(World& world);
+    // Draws the current world's overlays over the picture (after the frame's
+    // after-render callbacks, which record them).
+    void DrawOverlays();
+
+    const QuadDrawer& quads() const { return quads_; }
+
+private:
+    struct Effect {
+        const ParticleEffect* effect;
+        int sortingOrder;
+    };
+    void DrawGraphic(const DrawItem& item);
+    void DrawText(const DrawItem& item, const Text& text, float alpha);
+    void DrawParticles(const ParticleEffect& effect);
+    void DrawEffectsUpTo(int sortingOrder);
+    // The corners of a local rectangle of `t`, in output pixels (bl, tl, tr, br).
+    void Corners(const Transform& t, const Rect& r, SDL_FPoint out[4]) const;
+    SDL_FPoint ToOutput(const Vec3& world) const;
+    void Fill(SDL_Color color);
+
+    SDL_Renderer* renderer_;
+    SpriteCache& sprites_;
+    TextCache& texts_;
+    QuadDrawer quads_;
+    Viewport viewport_;
+    ViewGeometry geometry_;
+    std::vector<DrawItem> items_;
+    std::vector<Effect> effects_;
+    std::size_t nextEffect_ = 0;
+};
+
+// The soft dark colour of the letterbox bars (and of the scene transition's cover).
+constexpr SDL_Color kBarColor{38, 30, 52, 255};
+
+} // namespace wl::desktop

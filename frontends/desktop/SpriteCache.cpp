@@ -1,0 +1,201 @@
+#include "SpriteCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Png.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace wl::desktop {
+namespace {
+constexpr double kSizeStep = 1.2;          // sizes are rounded up to powers of this
+constexpr std::uint64_t kKeepFrames = 300; // an unused size lives about five seconds
+constexpr int kMaxSide = 4096;
+constexpr int kSoftDotSize = 64;
+constexpr int kSettleFrames = 8; // a new size is rasterised once drawn this many frames in a row
+
+// The next size step at or above `pixels`.
+int Stepped(float pixels) {
+    if (!(pixels > 1)) return 1;
+    const double step =
+        std::ceil(std::log(static_cast<double>(pixels)) / std::log(kSizeStep) - 1e-9);
+    return std::clamp(static_cast<int>(std::lround(std::pow(kSizeStep, step))), 1, kMaxSide);
+}
+} // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string assetsRoot)
+    : renderer_(renderer), root_(std::move(assetsRoot)) {}
+
+SpriteCache::~SpriteCache() {
+    for (Pictures* pictures : {&sprites_, &textures_})
+        for (auto& [name, picture] : *pictures) {
+            if (picture.bitmap) SDL_DestroyTexture(picture.bitmap);
+            for (Variant& v : picture.variants)
+                SDL_DestroyTexture(v.texture);
+        }
+    if (softDot_) SDL_DestroyTexture(softDot_);
+}
+
+SDL_Texture* SpriteCache::Sprite(const std::string& name, const DrawSize& size) {
+    return Get(sprites_, "sprites", name, size);
+}
+
+SDL_Texture* SpriteCache::RawTexture(const std::string& name, const DrawSize& size) {
+    return Get(textures_, "textures", name, size);
+}
+
+SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std::string& name,
+                              const DrawSize& size) {
+    auto it = pictures.find(name);
+    if (it == pictures.end()) it = pictures.emplace(name, Load(folder, name)).first;
+    Picture& picture = it->second;
+    if (picture.failed) return nullptr;
+    if (picture.bitmap) return picture.bitmap;
+
+    const int w = Stepped(size.width), h = Stepped(size.height);
+    for (Variant& v : picture.variants)
+        if (v.width == w && v.height == h) {
+            v.lastUsed = frame_;
+            return v.texture;
+        }
+    if (picture.variants.empty())
+        return Rasterise(picture, folder, name, std::max(w, Stepped(size.unscaledWidth)),
+                         std::max(h, Stepped(size.unscaledHeight)));
+    if (Settled(picture, w, h)) return Rasterise(picture, folder, name, w, h);
+    // Meanwhile the nearest size there is: the smallest that is large enough, else the largest.
+    Variant* best = nullptr;
+    for (Variant& v : picture.variants) {
+        const bool large = v.width >= w && v.height >= h;
+        const bool bestLarge = best && best->width >= w && best->height >= h;
+        if (!best || (large && (!bestLarge || v.width * v.height < best->width * best->height)) ||
+            (!large && !bestLarge && v.width * v.height > best->width * best->height))
+            best = &v;
+    }
+    best->lastUsed = frame_;
+    return best->texture;
+}
+
+bool SpriteCache::Settled(Picture& picture, int w, int h) {
+    auto it = std::find_if(picture.wanted.begin(), picture.wanted.end(),
+                           [&](const Wanted& x) { return x.width == w && x.height == h; });
+    if (it == picture.wanted.end()) {
+        picture.wanted.push_back({w, h, 1, frame_});
+        return false;
+    }
+    if (it->lastFrame == frame_) return false; // asked twice in one frame counts once
+    it->frames = it->lastFrame + 1 == frame_ ? it->frames + 1 : 1;
+    it->lastFrame = frame_;
+    if (it->frames < kSettleFrames) return false;
+    picture.wanted.erase(it);
+    return true;
+}
+
+SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const std::string& name,
+                                    int w, int h) {
+    std::string error;
+    auto image = picture.svg->Rasterise(w, h, &error);
+    SDL_Texture* texture = image ? Upload(*image) : nullptr;
+    if (!texture) {
+        Log::Errorf("{} '{}': {}", folder, name, image ? std::string(SDL_GetError()) : error);
+        picture.failed = true;
+        return nullptr;
+    }
+    ++rasterised_;
+    picture.variants.push_back({w, h, texture, frame_});
+    return texture;
+}
+
+SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& name) {
+    Picture picture;
+    const std::filesystem::path base = std::filesystem::path(root_) / folder;
+    std::error_code ec;
+    if (name.find("..") == std::string::npos &&
+        std::filesystem::exists(base / (name + ".svg"), ec)) {
+        std::string error;
+        picture.svg = SvgDocument::Open((base / (name + ".svg")).string(), &error);
+        if (!picture.svg) {
+            Log::Errorf("{} '{}': {}", folder, name, error);
+            picture.failed = true;
+        }
+        return picture;
+    }
+    if (name.find("..") == std::string::npos &&
+        std::filesystem::exists(base / (name + ".png"), ec)) {
+        auto png = Png::Read(base / (name + ".png"));
+        RasterImage image;
+        if (png.ok) {
+            image.width = png.value.width;
+            image.height = png.value.height;
+            image.rgba = std::move(png.value.pixels);
+            picture.bitmap = Upload(image);
+        }
+        if (!picture.bitmap) {
+            Log::Errorf("{} '{}': {}", folder, name,
+                        png.ok ? std::string(SDL_GetError()) : png.error);
+            picture.failed = true;
+        }
+        return picture;
+    }
+    Log::Errorf("{} '{}': no {}/{}.svg or .png in the assets", folder, name, folder, name);
+    picture.failed = true;
+    return picture;
+}
+
+SDL_Texture* SpriteCache::Upload(const RasterImage& image) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+SDL_Texture* SpriteCache::SoftDot() {
+    if (softDot_) return softDot_;
+    RasterImage dot;
+    dot.width = dot.height = kSoftDotSize;
+    dot.rgba.resize(kSoftDotSize * kSoftDotSize * 4);
+    const float c = (kSoftDotSize - 1) / 2.0f;
+    for (int y = 0; y < kSoftDotSize; ++y)
+        for (int x = 0; x < kSoftDotSize; ++x) {
+            const float d = std::hypot(x - c, y - c) / c; // 0 at the centre, 1 at the edge
+            const float a = std::clamp(1.0f - d * d, 0.0f, 1.0f);
+            std::uint8_t* p = &dot.rgba[(static_cast<size_t>(y) * kSoftDotSize + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(255 * a * a));
+        }
+    softDot_ = Upload(dot);
+    return softDot_;
+}
+
+void SpriteCache::EndFrame() {
+    ++frame_;
+    for (Pictures* pictures : {&sprites_, &textures_})
+        for (auto& [name, picture] : *pictures) {
+            auto& wanted = picture.wanted;
+            wanted.erase(std::remove_if(wanted.begin(), wanted.end(),
+                                        [&](const Wanted& x) { return frame_ - x.lastFrame > 1; }),
+                         wanted.end());
+            auto& vs = picture.variants;
+            for (size_t i = 0; i < vs.size();) {
+                if (frame_ - vs[i].lastUsed > kKeepFrames) {
+                    SDL_DestroyTexture(vs[i].texture);
+                    vs[i] = vs.back();
+                    vs.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+        }
+}
+
+int SpriteCache::TextureCount() const {
+    int n = softDot_ ? 1 : 0;
+    for (const Pictures* pictures : {&sprites_, &textures_})
+        for (const auto& [name, picture] : *pictures)
+            n += static_cast<int>(picture.variants.size()) + (picture.bitmap ? 1 : 0);
+    return n;
+}
+
+} // namespace wl::desktop

@@ -1,0 +1,87 @@
+#pragma once
+// Textures of the game's pictures, made when first drawn and kept while used.
+//
+// Sprites (assets/sprites/<name>.svg, or .png) and raw-image textures
+// (assets/textures/<name>.png or .svg) are rasterised at the size they take on
+// the screen, rounded up to steps of 20 %. The first texture of a picture is
+// made at once, at least at its unscaled size (a picture that grows into view
+// is sharp when it arrives); a new size is rasterised only once the picture
+// has been drawn at it for a few frames in a row, so a scale animation draws
+// the texture it has instead of rasterising every step. A size not used for a
+// few seconds is dropped. A picture that cannot be read is reported once and
+// then draws as a plain rectangle.
+#include "SvgRaster.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wl::desktop {
+
+// How large a picture is drawn: on the screen now, and without the scales above
+// it (its rectangle at the canvas's scale). Pixels.
+struct DrawSize {
+    float width = 0, height = 0;
+    float unscaledWidth = 0, unscaledHeight = 0;
+};
+
+class SpriteCache {
+public:
+    SpriteCache(SDL_Renderer* renderer, std::string assetsRoot);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // A texture of the sprite for drawing at `size`; nullptr when unreadable.
+    SDL_Texture* Sprite(const std::string& name, const DrawSize& size);
+    // The same for a raw image's texture.
+    SDL_Texture* RawTexture(const std::string& name, const DrawSize& size);
+    // A round, soft-edged white dot (particles without a sprite).
+    SDL_Texture* SoftDot();
+
+    // Call once per drawn frame: drops the sizes that have not been used lately.
+    void EndFrame();
+    int TextureCount() const;
+    int RasterisedCount() const { return rasterised_; } // rasterisations so far
+
+private:
+    struct Variant {
+        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Wanted { // a size asked for that has no texture yet
+        int width = 0, height = 0;
+        int frames = 0; // drawn at it in this many frames in a row
+        std::uint64_t lastFrame = 0;
+    };
+    struct Picture {
+        std::optional<SvgDocument> svg; // vector pictures
+        SDL_Texture* bitmap = nullptr;  // PNG pictures: one texture at their own size
+        bool failed = false;
+        std::vector<Variant> variants;
+        std::vector<Wanted> wanted;
+    };
+    using Pictures = std::map<std::string, Picture, std::less<>>;
+
+    SDL_Texture* Get(Pictures& pictures, const char* folder, const std::string& name,
+                     const DrawSize& size);
+    SDL_Texture* Rasterise(Picture& picture, const char* folder, const std::string& name, int w,
+                           int h);
+    bool Settled(Picture& picture, int w, int h);
+    Picture Load(const char* folder, const std::string& name);
+    SDL_Texture* Upload(const RasterImage& image);
+
+    SDL_Renderer* renderer_;
+    std::string root_;
+    Pictures sprites_, textures_;
+    SDL_Texture* softDot_ = nullptr;
+    std::uint64_t frame_ = 1;
+    int rasterised_ = 0;
+};
+
+} // namespace wl::desktop

@@ -1,0 +1,40 @@
+#pragma once
+// SVG sprites rasterised with librsvg and cairo into straight-alpha RGBA
+// pixels. A document is parsed once and rendered at any size: sprites are
+// drawn again whenever their size on screen changes noticeably.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wl::desktop {
+
+struct RasterImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba; // straight alpha, top row first
+};
+
+class SvgDocument {
+public:
+    // Reads and parses `file`; nullopt (and `error`) when it cannot.
+    static std::optional<SvgDocument> Open(const std::string& file, std::string* error);
+
+    // The document's own size in its user units.
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+
+    // The whole document stretched to width x height pixels (each clamped to 1..4096).
+    std::optional<RasterImage> Rasterise(int width, int height, std::string* error) const;
+
+private:
+    struct HandleDeleter {
+        void operator()(void* handle) const;
+    };
+    std::unique_ptr<void, HandleDeleter> handle_;
+    std::string file_;
+    double width_ = 0, height_ = 0;
+};
+
+} // namespace wl::desktop

@@ -1,0 +1,97 @@
+#include "TextCache.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace wl::desktop {
+namespace {
+constexpr std::uint64_t kKeepFrames = 300;
+constexpr int kMaxPixelSize = 1000;
+
+int WrapAlignOf(LineAlign align) {
+    switch (align) {
+    case LineAlign::Left:
+        return TTF_WRAPPED_ALIGN_LEFT;
+    case LineAlign::Center:
+        return TTF_WRAPPED_ALIGN_CENTER;
+    case LineAlign::Right:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    }
+    return TTF_WRAPPED_ALIGN_LEFT;
+}
+} // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile)
+    : renderer_(renderer), fontFile_(std::move(fontFile)) {}
+
+TextCache::~TextCache() {
+    for (auto& [owner, label] : labels_)
+        if (label.rendered.texture) SDL_DestroyTexture(label.rendered.texture);
+    for (auto& [size, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* TextCache::FontOfSize(int pixelSize) {
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    if (!font && !reported_) {
+        reported_ = true;
+        Log::Errorf("text: cannot open the font {}: {}", fontFile_, TTF_GetError());
+    }
+    fonts_.emplace(pixelSize, font);
+    return font;
+}
+
+TextCache::Rendered TextCache::Get(const void* owner, const std::string& text, int pixelSize,
+                                   int wrapWidth, LineAlign align) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    wrapWidth = std::max(wrapWidth, 0);
+    Label& label = labels_[owner];
+    label.lastUsed = frame_;
+    if (label.made && label.text == text && label.pixelSize == pixelSize &&
+        label.wrapWidth == wrapWidth && label.align == align)
+        return label.rendered;
+
+    if (label.rendered.texture) SDL_DestroyTexture(label.rendered.texture);
+    label.rendered = {};
+    label.made = true;
+    label.text = text;
+    label.pixelSize = pixelSize;
+    label.wrapWidth = wrapWidth;
+    label.align = align;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return label.rendered;
+    TTF_Font* font = FontOfSize(pixelSize);
+    if (!font) return label.rendered;
+
+    TTF_SetFontWrappedAlign(font, WrapAlignOf(align));
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+    if (!surface) {
+        Log::Errorf("text '{}': {}", text, TTF_GetError());
+        return label.rendered;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        label.rendered = {texture, surface->w, surface->h};
+    }
+    SDL_FreeSurface(surface);
+    return label.rendered;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            if (it->second.rendered.texture) SDL_DestroyTexture(it->second.rendered.texture);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace wl::desktop

@@ -1,0 +1,56 @@
+#pragma once
+// Text labels rendered with SDL_ttf in the game's typeface, as white textures
+// that the renderer tints with the label's colour. One texture per label,
+// made again only when its text, size, wrap width or alignment changes; a
+// label not drawn for a few seconds is dropped.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace wl::desktop {
+
+enum class LineAlign { Left, Center, Right };
+
+class TextCache {
+public:
+    TextCache(SDL_Renderer* renderer, std::string fontFile);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    struct Rendered {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0; // pixels
+    };
+    // The texture of `text` for the label `owner` at `pixelSize`, wrapped at `wrapWidth`
+    // pixels (0: only at line breaks), its lines aligned. Null texture for empty text
+    // or when the font cannot be read (reported once).
+    Rendered Get(const void* owner, const std::string& text, int pixelSize, int wrapWidth,
+                 LineAlign align);
+
+    void EndFrame();
+    int TextureCount() const { return static_cast<int>(labels_.size()); }
+
+private:
+    struct Label {
+        std::string text;
+        int pixelSize = 0, wrapWidth = 0;
+        LineAlign align = LineAlign::Left;
+        Rendered rendered;
+        bool made = false; // tried with these settings (empty text makes no texture)
+        std::uint64_t lastUsed = 0;
+    };
+    TTF_Font* FontOfSize(int pixelSize);
+
+    SDL_Renderer* renderer_;
+    std::string fontFile_;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<const void*, Label> labels_;
+    bool reported_ = false;
+    std::uint64_t frame_ = 1;
+};
+
+} // namespace wl::desktop
