@@ -7,6 +7,7 @@
 #include "game/level/LevelDefinition.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelTools.h"
+#include "game/tools/HoldItemOverItem.h"
 
 #include <fmt/format.h>
 
@@ -201,6 +202,22 @@ private:
     const std::vector<ToolKind>* allItems_;
 };
 
+// A waiting tool starts a 0.4 s movement lock together with its wait. A wait
+// that gives movement back before the lock ends is undone by it: every tool
+// stays frozen. (The small clock adds 3.9 s before movement comes back.)
+constexpr float kWaitLockSeconds = 0.4f;
+
+void WarnAboutShortWaits(std::string_view fileLabel, const wl::World& scene) {
+    for (const HoldItemOverItem* tool : scene.FindAll<HoldItemOverItem>(true))
+        if (tool->needsWaitTime && !tool->needsToShowClockAnimation &&
+            tool->waitTime < kWaitLockSeconds)
+            wl::Log::Warningf("{}: '{}': waitTime {} is shorter than the {} s movement lock its "
+                              "wait starts: the lock would end after the wait gives movement "
+                              "back and leave every tool frozen",
+                              fileLabel, tool->gameObject().Path(), tool->waitTime,
+                              kWaitLockSeconds);
+}
+
 } // namespace
 
 std::string LevelProblem::ToString() const {
@@ -228,13 +245,16 @@ wl::Result<std::vector<ToolKind>> ReadLevelSceneTools(std::string_view fileLabel
         if (!loader.BuildScene(fileLabel, sceneText, roots, issues)) {
             result = Out::Failure(
                 fmt::format("{} does not load ({} problems)", fileLabel, issues.size()));
-        } else if (const LevelManager* level = scratch.FindFirst<LevelManager>()) {
-            std::vector<ToolKind> kinds;
-            for (const auto& item : level->allItems)
-                kinds.push_back(KindOf(item.get()));
-            result = Out::Success(std::move(kinds));
         } else {
-            result = Out::Failure(fmt::format("{} has no LevelManager", fileLabel));
+            WarnAboutShortWaits(fileLabel, scratch);
+            if (const LevelManager* level = scratch.FindFirst<LevelManager>()) {
+                std::vector<ToolKind> kinds;
+                for (const auto& item : level->allItems)
+                    kinds.push_back(KindOf(item.get()));
+                result = Out::Success(std::move(kinds));
+            } else {
+                result = Out::Failure(fmt::format("{} has no LevelManager", fileLabel));
+            }
         }
         for (wl::GameObject* root : roots)
             scratch.DestroyNow(*root);

@@ -48,8 +48,9 @@ void SetGroupAlpha(wl::GameObject& tool, float alpha) {
                         tool.Path());
 }
 
-// Disables or enables the drag components of the direct children of `parent`
-// (or of `self` alone at the top level) and of the level's outer tools.
+// Calls `fn` on the drag components that a movement lock or unlock switches:
+// those of the tool's siblings (the tool itself among them; the tool alone
+// when it has no parent), then those of the level's outer tools.
 template <class F> void ForEachMovableTool(wl::GameObject& self, F&& fn) {
     if (wl::Transform* parent = self.transform().parent()) {
         for (wl::Transform* child : parent->children())

@@ -1,5 +1,7 @@
 #include "game/tools/ItemDragScript.h"
 
+#include "engine/input/Input.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -89,6 +91,14 @@ void ItemDragScript::OnFrame() {
     returningToStartPosition = false;
     transform().localScale = originalScale;
     drag::ShowRestingLookOfHoldOrTapTool(gameObject());
+}
+
+// A disabled drag ignores the pointer, so a finger lifted during a movement
+// lock is never seen. When movement comes back with the finger already up,
+// the release is carried out now; otherwise the tool would stay stuck to a
+// pointer nobody holds.
+void ItemDragScript::OnEnable() {
+    if (isHoldingItem && !wl::Input::PointerHeld()) ReleaseItem();
 }
 
 void ItemDragScript::OnAppPause(bool) {

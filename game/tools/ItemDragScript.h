@@ -36,6 +36,7 @@ public:
     // Whether a pointer-down on the object picks it up now.
     bool GrabAccepted() const;
 
+    void OnEnable() override;
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnAppPause(bool paused) override;

@@ -41,9 +41,9 @@ struct TopLineCase {
     float line; // canvas y where the tool stops
 };
 
-class TopLine : public DragTest, public ::testing::WithParamInterface<TopLineCase> {};
+class DragTopLine : public DragTest, public ::testing::WithParamInterface<TopLineCase> {};
 
-TEST_P(TopLine, KeepsTheToolOnTheLineWhileItFollowsSideways) {
+TEST_P(DragTopLine, KeepsTheToolOnTheLineWhileItFollowsSideways) {
     HoldLevel s(w, Sponge(GetParam().tool));
     s.Start();
     wl::GameObject* tool = s.ToolObject(GetParam().tool);
@@ -59,7 +59,7 @@ TEST_P(TopLine, KeepsTheToolOnTheLineWhileItFollowsSideways) {
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, TopLine,
+INSTANTIATE_TEST_SUITE_P(Tools, DragTopLine,
                          ::testing::Values(TopLineCase{"Sponge", 400},
                                            // 1 world unit (10 canvas units) lower
                                            TopLineCase{"Item6", 390}),
@@ -111,9 +111,10 @@ TEST_F(DragTest, ReleaseLeavesTheToolWhereItWasLetGoWhenItMayNotGoHome) {
     ExpectCanvas(tool, {0, -600});
 }
 
-class PauseOrResume : public DragTest, public ::testing::WithParamInterface<wl::InputEventType> {};
+class DragPauseOrResume : public DragTest,
+                          public ::testing::WithParamInterface<wl::InputEventType> {};
 
-TEST_P(PauseOrResume, DropsTheHeldToolAndSendsItHome) {
+TEST_P(DragPauseOrResume, DropsTheHeldToolAndSendsItHome) {
     HoldLevel s(w, Sponge("Sponge"));
     s.Start();
     wl::GameObject* tool = s.ToolObject("Sponge");
@@ -130,7 +131,7 @@ TEST_P(PauseOrResume, DropsTheHeldToolAndSendsItHome) {
     ExpectCanvas(tool, {0, -600});
 }
 
-INSTANTIATE_TEST_SUITE_P(AppEvents, PauseOrResume,
+INSTANTIATE_TEST_SUITE_P(AppEvents, DragPauseOrResume,
                          ::testing::Values(wl::InputEventType::Pause, wl::InputEventType::Resume));
 
 TEST_F(DragTest, ArrivesHomeAtZTenWithItsRestScaleAndItsRestingLook) {
@@ -304,3 +305,18 @@ TEST_F(DragTest, TheBlacknessLayerDragsThroughItsOwnZoneAtDepthSeventy) {
 }
 
 } // namespace
+
+TEST_F(DragTest, AFingerLiftedWhileMovementWasLockedIsReleasedWhenMovementComesBack) {
+    HoldLevel s(w, Sponge("Sponge"));
+    s.Start();
+    ItemDragScript* drag = s.Drag("Sponge");
+    s.Grab("Sponge");
+    s.DragToCanvas({0, 0});
+    drag->SetEnabled(false); // a movement lock while the tool is held
+    s.Release(1);            // the lifted finger is not seen
+    EXPECT_TRUE(drag->isHoldingItem);
+    drag->SetEnabled(true);
+    EXPECT_FALSE(drag->isHoldingItem);
+    w.Frames(90);
+    ExpectCanvas(s.ToolObject("Sponge"), {0, -600});
+}

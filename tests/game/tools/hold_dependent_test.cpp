@@ -36,12 +36,12 @@ LevelSpec Pair() {
     return spec;
 }
 
-class Dependent : public ::testing::Test {
+class HoldDependent : public ::testing::Test {
 protected:
     wl::test::TestWorld w;
 };
 
-TEST_F(Dependent, GetsTheLeadsPicksAndTheRestOfItsCandidatesAreDestroyed) {
+TEST_F(HoldDependent, GetsTheLeadsPicksAndTheRestOfItsCandidatesAreDestroyed) {
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         wl::test::TestWorld world;
         HoldLevel s(world, Pair());
@@ -70,7 +70,7 @@ TEST_F(Dependent, GetsTheLeadsPicksAndTheRestOfItsCandidatesAreDestroyed) {
     }
 }
 
-TEST_F(Dependent, WaitsForTheLeadOnEachSpotWhileTheLeadBlinks) {
+TEST_F(HoldDependent, WaitsForTheLeadOnEachSpotWhileTheLeadBlinks) {
     HoldLevel s(w, Pair());
     s.Start();
     HoldItemOverItem* spray = s.Hold("Spray");
@@ -118,7 +118,7 @@ TEST_F(Dependent, WaitsForTheLeadOnEachSpotWhileTheLeadBlinks) {
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-TEST_F(Dependent, WithoutALeadReportsOneErrorAndTreatsNothing) {
+TEST_F(HoldDependent, WithoutALeadReportsOneErrorAndTreatsNothing) {
     LevelSpec spec = Pair();
     spec.tools[1]["overrides"][""]["HoldItemOverItem"]["itemThatNeedToBeDone"] = nullptr;
     HoldLevel s(w, spec);

@@ -11,12 +11,12 @@ using namespace wardlark::test;
 
 namespace {
 
-class Faults : public ::testing::Test {
+class HoldFaults : public ::testing::Test {
 protected:
     wl::test::TestWorld w;
 };
 
-TEST_F(Faults, AWaitThatEndsAfterTheToolLeftItsTargetFinishesThatTarget) {
+TEST_F(HoldFaults, AWaitThatEndsAfterTheToolLeftItsTargetFinishesThatTarget) {
     LevelSpec spec;
     spec.targets = {Target("SpotA", -150, 150), Target("SpotB", 150, 150)};
     // The tool goes home while it waits; leaving the spot clears activeGameobject.
@@ -52,7 +52,7 @@ TEST_F(Faults, AWaitThatEndsAfterTheToolLeftItsTargetFinishesThatTarget) {
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-TEST_F(Faults, APopupChoiceAfterTheToolWentHomeUsesTheTargetThePopupWasOpenedFor) {
+TEST_F(HoldFaults, APopupChoiceAfterTheToolWentHomeUsesTheTargetThePopupWasOpenedFor) {
     LevelSpec spec;
     spec.targets = {Target("WoundA", -150, 150, "TargetSprite"),
                     Target("WoundB", 150, 150, "TargetSprite")};
@@ -94,7 +94,7 @@ TEST_F(Faults, APopupChoiceAfterTheToolWentHomeUsesTheTargetThePopupWasOpenedFor
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-TEST_F(Faults, ARefusedPopupLeavesTheToolsMovableAndTheTargetUnfinished) {
+TEST_F(HoldFaults, ARefusedPopupLeavesTheToolsMovableAndTheTargetUnfinished) {
     LevelSpec spec;
     spec.targets = {Target("Wound", 0, 150), Target("Dirt", 300, -300)};
     spec.popups = {Popup("Plasters"), Popup("Message")};
@@ -138,7 +138,7 @@ TEST_F(Faults, ARefusedPopupLeavesTheToolsMovableAndTheTargetUnfinished) {
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-TEST_F(Faults, AMissingPopupEndsTheStepWithOneErrorNamingTheTool) {
+TEST_F(HoldFaults, AMissingPopupEndsTheStepWithOneErrorNamingTheTool) {
     LevelSpec spec;
     spec.targets = {Target("Wound", 0, 150)};
     spec.tools = {Tool("PlasterBox", "ToolPopup",

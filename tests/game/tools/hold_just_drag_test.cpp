@@ -10,7 +10,7 @@ using namespace wardlark::test;
 
 namespace {
 
-class JustDrag : public ::testing::Test {
+class HoldJustDrag : public ::testing::Test {
 protected:
     wl::test::TestWorld w;
     double Now() { return w->time().time; }
@@ -33,7 +33,7 @@ json Neighbour() {
     return Tool("Sponge", "ToolHold", Candidates({"Dirt"}));
 }
 
-TEST_F(JustDrag, APlainToolIsFinishedWhenItTouchesItsTarget) {
+TEST_F(HoldJustDrag, APlainToolIsFinishedWhenItTouchesItsTarget) {
     LevelSpec spec;
     spec.targets = {Target("Spot", 0, 100), Target("Dirt", 300, -300)};
     spec.tools = {Swab({{"playFinishedItemUsingParticle", true}}), Neighbour()};
@@ -52,7 +52,7 @@ TEST_F(JustDrag, APlainToolIsFinishedWhenItTouchesItsTarget) {
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-TEST_F(JustDrag, AWaitingToolFinishesAfterItsWaitThenTheClockThenGivesMovementBack) {
+TEST_F(HoldJustDrag, AWaitingToolFinishesAfterItsWaitThenTheClockThenGivesMovementBack) {
     LevelSpec spec;
     spec.targets = {Target("Mouth", 0, 100), Target("Dirt", 300, -300)};
     spec.tools = {Tool("Thermometer", "ToolWait", Candidates({"Mouth"}, false, false)),
@@ -119,11 +119,11 @@ struct LockCase {
     double lock;
 };
 
-class PopupOfTheTarget : public JustDrag, public ::testing::WithParamInterface<LockCase> {};
+class HoldPopupOfTheTarget : public HoldJustDrag, public ::testing::WithParamInterface<LockCase> {};
 
 // Reaching the second chosen target opens popupItems[1] and freezes the row
 // 0.05 s later (0.4 s for a dependent tool, whose lead must finish the spot first).
-TEST_P(PopupOfTheTarget, OpensTheEntryOfTheReachedTargetAndLocksTheOtherTools) {
+TEST_P(HoldPopupOfTheTarget, OpensTheEntryOfTheReachedTargetAndLocksTheOtherTools) {
     const bool dependent = GetParam().dependent;
     LevelSpec spec;
     spec.targets = {Target("SpotA", -150, 150), Target("SpotB", 150, 150),
@@ -184,12 +184,12 @@ TEST_P(PopupOfTheTarget, OpensTheEntryOfTheReachedTargetAndLocksTheOtherTools) {
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-INSTANTIATE_TEST_SUITE_P(Locks, PopupOfTheTarget,
+INSTANTIATE_TEST_SUITE_P(Locks, HoldPopupOfTheTarget,
                          ::testing::Values(LockCase{"Tool", false, 0.05},
                                            LockCase{"DependentTool", true, 0.4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(JustDrag, AToolThatGoesToItsTargetGlidesOnAnimatesTwoSecondsThenOpensThePopup) {
+TEST_F(HoldJustDrag, AToolThatGoesToItsTargetGlidesOnAnimatesTwoSecondsThenOpensThePopup) {
     LevelSpec spec;
     json wide = Target("Wound", 0, 300);
     wide["overrides"] = {{"", {{"BoxZone", {{"size", {1200, 1200}}}}}}};
@@ -248,9 +248,10 @@ struct PhaseCase {
     bool finishesPatient;
 };
 
-class WaitFinishingAPhase : public JustDrag, public ::testing::WithParamInterface<PhaseCase> {};
+class HoldWaitFinishingAPhase : public HoldJustDrag,
+                                public ::testing::WithParamInterface<PhaseCase> {};
 
-TEST_P(WaitFinishingAPhase, FinishesThePatientOnlyInPhaseTwo) {
+TEST_P(HoldWaitFinishingAPhase, FinishesThePatientOnlyInPhaseTwo) {
     const int phase = GetParam().phase;
     LevelSpec spec;
     spec.targets = {Target("Mouth", 0, 100)};
@@ -276,7 +277,7 @@ TEST_P(WaitFinishingAPhase, FinishesThePatientOnlyInPhaseTwo) {
     EXPECT_EQ(s.PatientState(), GetParam().finishesPatient ? "CharacterHappy" : "CharacterIdle");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, WaitFinishingAPhase,
+INSTANTIATE_TEST_SUITE_P(Phases, HoldWaitFinishingAPhase,
                          ::testing::Values(PhaseCase{1, false}, PhaseCase{2, true},
                                            PhaseCase{3, false}),
                          [](const auto& info) {

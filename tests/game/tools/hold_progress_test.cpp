@@ -10,7 +10,7 @@ using namespace wardlark::test;
 
 namespace {
 
-class Progress : public ::testing::Test {
+class HoldProgress : public ::testing::Test {
 protected:
     wl::test::TestWorld w;
 };
@@ -20,7 +20,7 @@ double PhysicsTime(wl::World& world) {
     return world.time().time;
 }
 
-TEST_F(Progress, ATargetHeldTwoSecondsAtSpeedOneIsFinishedAndItsPictureCleared) {
+TEST_F(HoldProgress, ATargetHeldTwoSecondsAtSpeedOneIsFinishedAndItsPictureCleared) {
     LevelSpec spec;
     spec.targets = {Target("Dirt", 0, 100)};
     spec.tools = {Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
@@ -73,7 +73,7 @@ TEST_F(Progress, ATargetHeldTwoSecondsAtSpeedOneIsFinishedAndItsPictureCleared) 
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-TEST_F(Progress, TheShrinkStopsNearAThirdAndTheFinishedPictureIsResetAndCleared) {
+TEST_F(HoldProgress, TheShrinkStopsNearAThirdAndTheFinishedPictureIsResetAndCleared) {
     LevelSpec spec;
     spec.targets = {Target("Ice", 0, 100, "TargetShrink")};
     spec.tools = {Tool("Hammer", "ToolHold",
@@ -101,10 +101,10 @@ TEST_F(Progress, TheShrinkStopsNearAThirdAndTheFinishedPictureIsResetAndCleared)
 
 // A creme rubbed over its spot (progressTime 1.5, speed 1): only movement to
 // the right or upward works it in.
-class Rubbing : public Progress,
-                public ::testing::WithParamInterface<std::pair<const char*, wl::Vec2>> {};
+class HoldRubbing : public HoldProgress,
+                    public ::testing::WithParamInterface<std::pair<const char*, wl::Vec2>> {};
 
-TEST_P(Rubbing, MovesTheTreatmentOnOnlyWhileThePointerMovesRightOrUp) {
+TEST_P(HoldRubbing, MovesTheTreatmentOnOnlyWhileThePointerMovesRightOrUp) {
     LevelSpec spec;
     spec.targets = {Target("Dirt", 0, 100)};
     spec.tools = {Tool("Creme", "ToolRub", Candidates({"Dirt"}))};
@@ -125,14 +125,14 @@ TEST_P(Rubbing, MovesTheTreatmentOnOnlyWhileThePointerMovesRightOrUp) {
         EXPECT_EQ(left, 1.5f) << GetParam().first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, Rubbing,
+INSTANTIATE_TEST_SUITE_P(Directions, HoldRubbing,
                          ::testing::Values(std::pair{"Right", wl::Vec2{1, 0}},
                                            std::pair{"Up", wl::Vec2{0, 1}},
                                            std::pair{"Left", wl::Vec2{-1, 0}},
                                            std::pair{"Down", wl::Vec2{0, -1}}),
                          [](const auto& info) { return std::string(info.param.first); });
 
-TEST_F(Progress, TwoTargetsUnderTheToolProgressTogether) {
+TEST_F(HoldProgress, TwoTargetsUnderTheToolProgressTogether) {
     LevelSpec spec;
     spec.targets = {Target("Left", -50, 100), Target("Right", 50, 100)};
     spec.tools = {
@@ -153,7 +153,7 @@ TEST_F(Progress, TwoTargetsUnderTheToolProgressTogether) {
     EXPECT_EQ(s.MarkState("Sponge"), "ItemDoneAnimation");
 }
 
-TEST_F(Progress, LeavingATargetStopsItsTreatmentAndReleasingSendsTheToolHome) {
+TEST_F(HoldProgress, LeavingATargetStopsItsTreatmentAndReleasingSendsTheToolHome) {
     LevelSpec spec;
     spec.targets = {Target("Dirt", 0, 100)};
     spec.tools = {Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};

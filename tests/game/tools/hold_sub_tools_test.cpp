@@ -32,7 +32,7 @@ LevelSpec MouthPanel(json panelChanges = json::object()) {
     return spec;
 }
 
-class SubTools : public ::testing::Test {
+class HoldSubTools : public ::testing::Test {
 protected:
     wl::test::TestWorld w;
 
@@ -55,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(SubTools, TheThirdSubToolFinishesTheParentsTarget) {
+TEST_F(HoldSubTools, TheThirdSubToolFinishesTheParentsTarget) {
     HoldLevel s(w, MouthPanel());
     s.Start();
     HoldItemOverItem* light = s.Hold("MouthLight");
@@ -99,7 +99,7 @@ TEST_F(SubTools, TheThirdSubToolFinishesTheParentsTarget) {
     }
 }
 
-TEST_F(SubTools, APanelWithoutItsButtonsEndsTheCheckWithOneError) {
+TEST_F(HoldSubTools, APanelWithoutItsButtonsEndsTheCheckWithOneError) {
     HoldLevel s(w, MouthPanel({{"Button", {{"name", "Buttons"}}}}));
     s.Start();
     OpenPanel(s);
@@ -116,7 +116,7 @@ TEST_F(SubTools, APanelWithoutItsButtonsEndsTheCheckWithOneError) {
     EXPECT_EQ(s.Completed(), 0);
 }
 
-TEST_F(SubTools, ASubToolWithoutAParentEndsTheCheckWithOneError) {
+TEST_F(HoldSubTools, ASubToolWithoutAParentEndsTheCheckWithOneError) {
     json noParent = json::object();
     noParent["SubTools/SubTool1"] = {{"HoldItemOverItem", {{"parentItem", nullptr}}}};
     HoldLevel s(w, MouthPanel(noParent));

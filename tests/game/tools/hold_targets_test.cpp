@@ -42,9 +42,9 @@ struct CountCase {
     std::set<int> allowed; // every count seen over the seeds must be one of these, and each is seen
 };
 
-class TargetCount : public ::testing::TestWithParam<CountCase> {};
+class HoldTargetCount : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(TargetCount, DrawsFromTheCandidatesAndDestroysTheRest) {
+TEST_P(HoldTargetCount, DrawsFromTheCandidatesAndDestroysTheRest) {
     const CountCase& c = GetParam();
     std::set<int> seen;
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
@@ -93,7 +93,7 @@ TEST_P(TargetCount, DrawsFromTheCandidatesAndDestroysTheRest) {
     EXPECT_EQ(seen, c.allowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, TargetCount,
+INSTANTIATE_TEST_SUITE_P(Counts, HoldTargetCount,
                          ::testing::Values(
                              // Equal bounds: exactly that many.
                              CountCase{5, 2, 2, {2}},
@@ -107,9 +107,9 @@ struct BadSetUp {
     const char* error;
 };
 
-class SetUpFailure : public ::testing::TestWithParam<BadSetUp> {};
+class HoldSetUpFailure : public ::testing::TestWithParam<BadSetUp> {};
 
-TEST_P(SetUpFailure, EndsTheSetUpWithOneErrorNamingTheToolAndTheLevelGoesOn) {
+TEST_P(HoldSetUpFailure, EndsTheSetUpWithOneErrorNamingTheToolAndTheLevelGoesOn) {
     wl::test::TestWorld w;
     LevelSpec spec = Sponge(GetParam().candidates, 1, 1);
     spec.tools[0]["overrides"][""]["HoldItemOverItem"].update(GetParam().change);
@@ -128,7 +128,7 @@ TEST_P(SetUpFailure, EndsTheSetUpWithOneErrorNamingTheToolAndTheLevelGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BadInput, SetUpFailure,
+    BadInput, HoldSetUpFailure,
     ::testing::Values(BadSetUp{"TooFewCandidates",
                                2,
                                {{"targetItemsCountMin", 3}, {"targetItemsCountMax", 3}},
