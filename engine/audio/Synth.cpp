@@ -83,10 +83,10 @@ private:
 // A layer's filters in series, each following its sweep (exponentially) over the tone.
 class FilterChain {
 public:
-    explicit FilterChain(const Filter& spec) {
-        Add(spec.highpass, SvFilter::Mode::High, spec.q);
-        Add(spec.lowpass, SvFilter::Mode::Low, spec.q);
-        Add(spec.bandpass, SvFilter::Mode::Band, spec.q);
+    explicit FilterChain(const Filter& filter) {
+        Add(filter.highpass, SvFilter::Mode::High, filter.q);
+        Add(filter.lowpass, SvFilter::Mode::Low, filter.q);
+        Add(filter.bandpass, SvFilter::Mode::Band, filter.q);
         Update(0);
     }
     // progress: 0 at the tone's start, 1 at its end.

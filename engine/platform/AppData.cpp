@@ -23,7 +23,7 @@ std::filesystem::path HomeFolder() {
 }
 
 std::filesystem::path DefaultFolder() {
-    // The base directory specification asks to ignore a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is ignored, as the XDG base-directory rules ask.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         const std::filesystem::path base(xdg);
         if (base.is_absolute()) return base / "wardlark";

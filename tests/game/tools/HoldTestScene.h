@@ -112,7 +112,7 @@ inline json Popup(const std::string& name) {
                                         {{"type", "Menu"}}})}};
 }
 
-struct LevelSpec {
+struct LevelPlan {
     std::vector<json> targets;
     std::vector<json> tools; // each becomes an element of allItems, in order
     std::vector<json> popups;
@@ -138,16 +138,16 @@ inline std::shared_ptr<const wl::AnimationController> MoodsController() {
 
 class HoldLevel {
 public:
-    HoldLevel(wl::test::TestWorld& world, const LevelSpec& spec)
+    HoldLevel(wl::test::TestWorld& world, const LevelPlan& plan)
         : w(world),
           levels_(LevelsXml(LevelXml(
-              "1", "1", spec.perPhase.empty() ? std::to_string(spec.tools.size()) : spec.perPhase,
-              ItemsList(spec.tools.size())))) {
+              "1", "1", plan.perPhase.empty() ? std::to_string(plan.tools.size()) : plan.perPhase,
+              ItemsList(plan.tools.size())))) {
         GlobalVariables::ResetStatics();
         LevelManager::ResetStatics();
         SoundManager::ResetStatics();
         SoundManager::soundOn = 1;
-        const std::string text = SceneText(spec).dump();
+        const std::string text = SceneText(plan).dump();
         const auto error = wl::test::LoadSceneText(w.world(), "Level", text);
         loaded = !error.has_value();
         EXPECT_FALSE(error) << *error << "\n" << ::testing::PrintToString(w.Errors());
@@ -275,9 +275,9 @@ private:
         return {{"name", name}, {"components", components}, {"children", children}};
     }
 
-    static json SceneText(const LevelSpec& spec) {
-        json tools = spec.tools;
-        json room = spec.targets;
+    static json SceneText(const LevelPlan& plan) {
+        json tools = plan.tools;
+        json room = plan.targets;
         room.push_back(Node("Tools", json::array(), tools));
 
         json marks = json::array();
@@ -287,7 +287,7 @@ private:
             shared.push_back("Canvas/Marks/Shared" + std::to_string(m));
         }
         json allItems = json::array();
-        for (const json& tool : spec.tools) {
+        for (const json& tool : plan.tools) {
             const std::string name = tool.at("name");
             marks.push_back({{"prefab", "DoneMark"}, {"name", name + "Mark"}});
             allItems.push_back(ToolPath(name));
@@ -301,7 +301,7 @@ private:
             Node("Marks", json::array(), marks),
             Node("Buttons"),
             {{"prefab", "HoldTutorialPanel"}},
-            Node("PopUps", json::array(), spec.popups),
+            Node("PopUps", json::array(), plan.popups),
             {{"name", "Clock"},
              {"active", false},
              {"children", json::array({Node("Face", json::array({{{"type", "Animator"}}}))})}},
@@ -316,13 +316,13 @@ private:
             Node("CharacterHolder"),
             Node("Wound", json::array({{{"type", "Image"}}})),
         });
-        if (!spec.ownDressing)
+        if (!plan.ownDressing)
             canvas.push_back(
                 Node("DressingItem",
                      json::array({{{"type", "DressingItem"},
                                    {"itemImageHolder", "Canvas/DressingItem/Picture"}}}),
                      json::array({Node("Picture", json::array({{{"type", "Image"}}}))})));
-        for (const json& extra : spec.extras)
+        for (const json& extra : plan.extras)
             canvas.push_back(extra);
 
         json levelFields = {{"type", "LevelManager"},
@@ -335,7 +335,7 @@ private:
                             {"dressingSprites", {"tool_dressing"}},
                             {"successParticleHolder", "Canvas/SuccessParticles"},
                             {"nextPhaseButton", "Canvas/NextPhaseButton"},
-                            {"outerItems", spec.outerItems},
+                            {"outerItems", plan.outerItems},
                             {"innerItemsHolder", "Canvas/Room/Tools"},
                             {"menuManager", "Canvas"},
                             {"clockAnimationHolder", "Canvas/Clock"}};

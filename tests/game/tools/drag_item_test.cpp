@@ -24,11 +24,11 @@ void ExpectCanvas(const wl::GameObject* o, Vec2 expected) {
 }
 
 // One sponge named `name` in the row (at canvas (0, -600)), its spot far away.
-LevelSpec Sponge(const std::string& name, json drag = json::object()) {
-    LevelSpec spec;
-    spec.targets = {Target("Dirt", 300, -300)};
-    spec.tools = {Tool(name, "ToolHold", Candidates({"Dirt"}), std::move(drag))};
-    return spec;
+LevelPlan Sponge(const std::string& name, json drag = json::object()) {
+    LevelPlan plan;
+    plan.targets = {Target("Dirt", 300, -300)};
+    plan.tools = {Tool(name, "ToolHold", Candidates({"Dirt"}), std::move(drag))};
+    return plan;
 }
 
 class DragTest : public ::testing::Test {
@@ -135,16 +135,16 @@ INSTANTIATE_TEST_SUITE_P(AppEvents, DragPauseOrResume,
                          ::testing::Values(wl::InputEventType::Pause, wl::InputEventType::Resume));
 
 TEST_F(DragTest, ArrivesHomeAtZTenWithItsRestScaleAndItsRestingLook) {
-    LevelSpec spec = Sponge("Sponge");
-    spec.tools[0]["children"] = json::array(
+    LevelPlan plan = Sponge("Sponge");
+    plan.tools[0]["children"] = json::array(
         {{{"name", "Resting"},
           {"rect", {{"size", {160, 160}}}},
           {"components", json::array({{{"type", "Image"}, {"sprite", "tool_sponge"}}})}}});
-    json& fields = spec.tools[0]["overrides"][""]["HoldItemOverItem"];
+    json& fields = plan.tools[0]["overrides"][""]["HoldItemOverItem"];
     fields["swapItemGraphics"] = true;
     fields["activeItemGraphicsHolder"] = ToolPath("Sponge") + "/Look";
     fields["inactiveItemGraphicsHoler"] = ToolPath("Sponge") + "/Resting";
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     wl::GameObject* tool = s.ToolObject("Sponge");
     wl::GameObject* active = s.Find(ToolPath("Sponge") + "/Look");
@@ -189,13 +189,13 @@ TEST_F(DragTest, TheGlideHomeSlowsDownAndSnapsWithinTwoTenths) {
 }
 
 TEST_F(DragTest, OnlyUnfinishedToolsAndGamePiecesCanBeGrabbed) {
-    LevelSpec spec;
-    spec.targets = {Target("Spot", 0, 100)};
+    LevelPlan plan;
+    plan.targets = {Target("Spot", 0, 100)};
     // A plain just-drag tool: touching its spot finishes it.
-    spec.tools = {Tool("Swab", "ToolPopup",
+    plan.tools = {Tool("Swab", "ToolPopup",
                        With(Candidates({"Spot"}, false, false),
                             {{"opensPopup", false}, {"needSpriteSetAndAnimationPlay", false}}))};
-    spec.extras = {
+    plan.extras = {
         {{"name", "Tapper"},
          {"position", {200, -300, 0}},
          {"components", json::array({{{"type", "ItemDragScript"}},
@@ -210,7 +210,7 @@ TEST_F(DragTest, OnlyUnfinishedToolsAndGamePiecesCanBeGrabbed) {
          {"children", json::array({{{"name", "Look"},
                                     {"rect", {{"size", {100, 100}}}},
                                     {"components", json::array({{{"type", "Image"}}})}}})}}};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
 
     s.Grab("Swab");
@@ -271,8 +271,8 @@ TEST_F(DragTest, ADisabledDragComponentIgnoresThePointerAndStaysPut) {
 }
 
 TEST_F(DragTest, TheBlacknessLayerDragsThroughItsOwnZoneAtDepthSeventy) {
-    LevelSpec spec = Sponge("Sponge");
-    spec.extras = {{{"name", "BlacknessHolder"},
+    LevelPlan plan = Sponge("Sponge");
+    plan.extras = {{{"name", "BlacknessHolder"},
                     {"position", {0, -200, 70}},
                     {"components", json::array({{{"type", "BoxZone"}, {"size", {200, 200}}},
                                                 {{"type", "BlacknesDragScript"},
@@ -280,7 +280,7 @@ TEST_F(DragTest, TheBlacknessLayerDragsThroughItsOwnZoneAtDepthSeventy) {
                                                  {"startPosition", {0, -200, 70}},
                                                  {"scaleWhenGrabbed", true},
                                                  {"scaleVector", {1.2, 1.2, 1}}}})}}};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     wl::GameObject* layer = s.Find("Canvas/BlacknessHolder");
     auto* drag = layer->GetComponent<BlacknesDragScript>();

@@ -14,18 +14,18 @@ namespace {
 // The spray (lead) cleans spots "Dirt0".."Dirt3" (two of them); the creme
 // (dependent) then heals the same places, its candidates "Heal0".."Heal3"
 // lying on the same spots.
-LevelSpec Pair() {
-    LevelSpec spec;
+LevelPlan Pair() {
+    LevelPlan plan;
     std::vector<std::string> dirt, heal;
     for (int k = 0; k < 4; ++k) {
         const std::string n = std::to_string(k);
         const float x = -240.0f + 160.0f * static_cast<float>(k);
-        spec.targets.push_back(Target("Dirt" + n, x, 200));
-        spec.targets.push_back(Target("Heal" + n, x, 200, "TargetShrink"));
+        plan.targets.push_back(Target("Dirt" + n, x, 200));
+        plan.targets.push_back(Target("Heal" + n, x, 200, "TargetShrink"));
         dirt.push_back("Dirt" + n);
         heal.push_back("Heal" + n);
     }
-    spec.tools = {Tool("Spray", "ToolLead",
+    plan.tools = {Tool("Spray", "ToolLead",
                        With(Candidates(dirt), {{"targetItemsCountMin", 2},
                                                {"targetItemsCountMax", 2},
                                                {"progressTime", 0.5},
@@ -33,7 +33,7 @@ LevelSpec Pair() {
                   Tool("Creme", "ToolDependent",
                        With(Candidates(heal),
                             {{"progressTime", 0.5}, {"itemThatNeedToBeDone", ToolPath("Spray")}}))};
-    return spec;
+    return plan;
 }
 
 class HoldDependent : public ::testing::Test {
@@ -119,9 +119,9 @@ TEST_F(HoldDependent, WaitsForTheLeadOnEachSpotWhileTheLeadBlinks) {
 }
 
 TEST_F(HoldDependent, WithoutALeadReportsOneErrorAndTreatsNothing) {
-    LevelSpec spec = Pair();
-    spec.tools[1]["overrides"][""]["HoldItemOverItem"]["itemThatNeedToBeDone"] = nullptr;
-    HoldLevel s(w, spec);
+    LevelPlan plan = Pair();
+    plan.tools[1]["overrides"][""]["HoldItemOverItem"]["itemThatNeedToBeDone"] = nullptr;
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* creme = s.Hold("Creme");
     s.Grab("Creme");

@@ -19,15 +19,15 @@ json PlainJustDrag(const std::string& name, const std::string& spot) {
 
 TEST(HoldDressing, ADressingToolIsRefusedUntilItsLastTwoToolsAreFinished) {
     wl::test::TestWorld w;
-    LevelSpec spec;
-    spec.ownDressing = true;
-    spec.targets = {Target("DressingPlace", 0, 150), Target("SpotA", -200, -200),
+    LevelPlan plan;
+    plan.ownDressing = true;
+    plan.targets = {Target("DressingPlace", 0, 150), Target("SpotA", -200, -200),
                     Target("SpotB", 200, -200)};
     json dressing = PlainJustDrag("DressingItem", "DressingPlace");
     dressing["components"] = json::array(
         {{{"type", "DressingItem"}, {"itemImageHolder", ToolPath("DressingItem") + "/Look"}}});
-    spec.tools = {dressing, PlainJustDrag("Gauze", "SpotA"), PlainJustDrag("Swab", "SpotB")};
-    HoldLevel s(w, spec);
+    plan.tools = {dressing, PlainJustDrag("Gauze", "SpotA"), PlainJustDrag("Swab", "SpotB")};
+    HoldLevel s(w, plan);
     s.Start();
     auto* item = s.ToolObject("DressingItem")->GetComponent<DressingItem>();
     item->lastTwoItems = {s.ToolObject("Gauze"), s.ToolObject("Swab")};

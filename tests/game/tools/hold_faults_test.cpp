@@ -17,10 +17,10 @@ protected:
 };
 
 TEST_F(HoldFaults, AWaitThatEndsAfterTheToolLeftItsTargetFinishesThatTarget) {
-    LevelSpec spec;
-    spec.targets = {Target("SpotA", -150, 150), Target("SpotB", 150, 150)};
+    LevelPlan plan;
+    plan.targets = {Target("SpotA", -150, 150), Target("SpotB", 150, 150)};
     // The tool goes home while it waits; leaving the spot clears activeGameobject.
-    spec.tools = {Tool(
+    plan.tools = {Tool(
         "Dryer", "ToolWait",
         With(Candidates({"SpotA", "SpotB"}, true, false), {{"waitTime", 1},
                                                            {"needsToShowClockAnimation", false},
@@ -29,7 +29,7 @@ TEST_F(HoldFaults, AWaitThatEndsAfterTheToolLeftItsTargetFinishesThatTarget) {
                                                            {"animationName", "ItemWorking"},
                                                            {"fadeout", true},
                                                            {"hideTargetGraphics", true}}))};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* dryer = s.Hold("Dryer");
     const std::string reached = dryer->targetItems.at(1)->name;
@@ -53,18 +53,18 @@ TEST_F(HoldFaults, AWaitThatEndsAfterTheToolLeftItsTargetFinishesThatTarget) {
 }
 
 TEST_F(HoldFaults, APopupChoiceAfterTheToolWentHomeUsesTheTargetThePopupWasOpenedFor) {
-    LevelSpec spec;
-    spec.targets = {Target("WoundA", -150, 150, "TargetSprite"),
+    LevelPlan plan;
+    plan.targets = {Target("WoundA", -150, 150, "TargetSprite"),
                     Target("WoundB", 150, 150, "TargetSprite")};
-    spec.popups = {Popup("Plasters")};
-    spec.tools = {Tool("PlasterBox", "ToolPopup",
+    plan.popups = {Popup("Plasters")};
+    plan.tools = {Tool("PlasterBox", "ToolPopup",
                        With(Candidates({"WoundA", "WoundB"}, false, false),
                             {{"itemPopup", "Canvas/PopUps/Plasters"},
                              {"justOpensPopup", true},
                              {"itemAnimatedWhenOverItem", true},
                              {"animationName", "ItemWorking"},
                              {"hideTargetGraphics", true}}))};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* box = s.Hold("PlasterBox");
     const std::string reached = box->targetItems.at(1)->name;
@@ -95,15 +95,15 @@ TEST_F(HoldFaults, APopupChoiceAfterTheToolWentHomeUsesTheTargetThePopupWasOpene
 }
 
 TEST_F(HoldFaults, ARefusedPopupLeavesTheToolsMovableAndTheTargetUnfinished) {
-    LevelSpec spec;
-    spec.targets = {Target("Wound", 0, 150), Target("Dirt", 300, -300)};
-    spec.popups = {Popup("Plasters"), Popup("Message")};
-    spec.tools = {
+    LevelPlan plan;
+    plan.targets = {Target("Wound", 0, 150), Target("Dirt", 300, -300)};
+    plan.popups = {Popup("Plasters"), Popup("Message")};
+    plan.tools = {
         Tool("PlasterBox", "ToolPopup",
              With(Candidates({"Wound"}, false, false), {{"itemPopup", "Canvas/PopUps/Plasters"},
                                                         {"needSpriteSetAndAnimationPlay", false}})),
         Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* box = s.Hold("PlasterBox");
     s.Menu()->ShowPopUpMenu(s.Find("Canvas/PopUps/Message")); // one popup at a time
@@ -139,12 +139,12 @@ TEST_F(HoldFaults, ARefusedPopupLeavesTheToolsMovableAndTheTargetUnfinished) {
 }
 
 TEST_F(HoldFaults, AMissingPopupEndsTheStepWithOneErrorNamingTheTool) {
-    LevelSpec spec;
-    spec.targets = {Target("Wound", 0, 150)};
-    spec.tools = {Tool("PlasterBox", "ToolPopup",
+    LevelPlan plan;
+    plan.targets = {Target("Wound", 0, 150)};
+    plan.tools = {Tool("PlasterBox", "ToolPopup",
                        With(Candidates({"Wound"}, false, false),
                             {{"opensAppropriatePanel", true}, {"popupItems", json::array()}}))};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     s.Grab("PlasterBox");
     s.DragTo("Wound");

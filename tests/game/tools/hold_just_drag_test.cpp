@@ -34,10 +34,10 @@ json Neighbour() {
 }
 
 TEST_F(HoldJustDrag, APlainToolIsFinishedWhenItTouchesItsTarget) {
-    LevelSpec spec;
-    spec.targets = {Target("Spot", 0, 100), Target("Dirt", 300, -300)};
-    spec.tools = {Swab({{"playFinishedItemUsingParticle", true}}), Neighbour()};
-    HoldLevel s(w, spec);
+    LevelPlan plan;
+    plan.targets = {Target("Spot", 0, 100), Target("Dirt", 300, -300)};
+    plan.tools = {Swab({{"playFinishedItemUsingParticle", true}}), Neighbour()};
+    HoldLevel s(w, plan);
     s.Start();
     s.Grab("Swab");
     s.DragTo("Spot");
@@ -53,11 +53,11 @@ TEST_F(HoldJustDrag, APlainToolIsFinishedWhenItTouchesItsTarget) {
 }
 
 TEST_F(HoldJustDrag, AWaitingToolFinishesAfterItsWaitThenTheClockThenGivesMovementBack) {
-    LevelSpec spec;
-    spec.targets = {Target("Mouth", 0, 100), Target("Dirt", 300, -300)};
-    spec.tools = {Tool("Thermometer", "ToolWait", Candidates({"Mouth"}, false, false)),
+    LevelPlan plan;
+    plan.targets = {Target("Mouth", 0, 100), Target("Dirt", 300, -300)};
+    plan.tools = {Tool("Thermometer", "ToolWait", Candidates({"Mouth"}, false, false)),
                   Neighbour()};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* thermometer = s.Hold("Thermometer");
 
@@ -125,11 +125,11 @@ class HoldPopupOfTheTarget : public HoldJustDrag, public ::testing::WithParamInt
 // 0.05 s later (0.4 s for a dependent tool, whose lead must finish the spot first).
 TEST_P(HoldPopupOfTheTarget, OpensTheEntryOfTheReachedTargetAndLocksTheOtherTools) {
     const bool dependent = GetParam().dependent;
-    LevelSpec spec;
-    spec.targets = {Target("SpotA", -150, 150), Target("SpotB", 150, 150),
+    LevelPlan plan;
+    plan.targets = {Target("SpotA", -150, 150), Target("SpotB", 150, 150),
                     Target("LeadA", -150, 150), Target("LeadB", 150, 150),
                     Target("Dirt", 300, -300)};
-    spec.popups = {Popup("PopA"), Popup("PopB")};
+    plan.popups = {Popup("PopA"), Popup("PopB")};
     json fields = {{"opensPopup", true},
                    {"opensAppropriatePanel", true},
                    {"popupItems", {"Canvas/PopUps/PopA", "Canvas/PopUps/PopB"}}};
@@ -137,15 +137,15 @@ TEST_P(HoldPopupOfTheTarget, OpensTheEntryOfTheReachedTargetAndLocksTheOtherTool
         fields["itemNeedsToBeDoneBeforeThisOne"] = true;
         fields["itemThatNeedToBeDone"] = ToolPath("Lead");
     }
-    spec.tools = {Swab(fields, {"SpotA", "SpotB"}), Neighbour()};
+    plan.tools = {Swab(fields, {"SpotA", "SpotB"}), Neighbour()};
     if (dependent)
-        spec.tools.push_back(Tool("Lead", "ToolPopup",
+        plan.tools.push_back(Tool("Lead", "ToolPopup",
                                   With(Candidates({"LeadA", "LeadB"}, false, false),
                                        {{"opensPopup", false},
                                         {"needSpriteSetAndAnimationPlay", false},
                                         {"itemDependsOnThisItem", true},
                                         {"itemThatDependsOnThisItem", ToolPath("Swab")}})));
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* swab = s.Hold("Swab");
     const std::string reached = swab->targetItems.at(1)->name;
@@ -190,12 +190,12 @@ INSTANTIATE_TEST_SUITE_P(Locks, HoldPopupOfTheTarget,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HoldJustDrag, AToolThatGoesToItsTargetGlidesOnAnimatesTwoSecondsThenOpensThePopup) {
-    LevelSpec spec;
+    LevelPlan plan;
     json wide = Target("Wound", 0, 300);
     wide["overrides"] = {{"", {{"BoxZone", {{"size", {1200, 1200}}}}}}};
-    spec.targets = {wide, Target("Dirt", 300, -500)};
-    spec.popups = {Popup("Plasters")};
-    spec.tools = {Swab({{"opensPopup", true},
+    plan.targets = {wide, Target("Dirt", 300, -500)};
+    plan.popups = {Popup("Plasters")};
+    plan.tools = {Swab({{"opensPopup", true},
                         {"justOpensPopup", true},
                         {"goesToAppropriatePositionAndAnimate", true},
                         {"itemAnimatedWhenOverItem", true},
@@ -203,7 +203,7 @@ TEST_F(HoldJustDrag, AToolThatGoesToItsTargetGlidesOnAnimatesTwoSecondsThenOpens
                         {"itemPopup", "Canvas/PopUps/Plasters"}},
                        {"Wound"}),
                   Neighbour()};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     wl::GameObject* swab = s.ToolObject("Swab");
 
@@ -253,12 +253,12 @@ class HoldWaitFinishingAPhase : public HoldJustDrag,
 
 TEST_P(HoldWaitFinishingAPhase, FinishesThePatientOnlyInPhaseTwo) {
     const int phase = GetParam().phase;
-    LevelSpec spec;
-    spec.targets = {Target("Mouth", 0, 100)};
-    spec.tools = {Tool("Thermometer", "ToolWait",
+    LevelPlan plan;
+    plan.targets = {Target("Mouth", 0, 100)};
+    plan.tools = {Tool("Thermometer", "ToolWait",
                        With(Candidates({"Mouth"}, false, false),
                             {{"waitTime", 0.5}, {"needsToShowClockAnimation", false}}))};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     // Four phases of one tool each, the earlier ones done, the tool's phase current.
     s.level->phaseQuests = {1, 1, 1, 1};

@@ -21,10 +21,10 @@ double PhysicsTime(wl::World& world) {
 }
 
 TEST_F(HoldProgress, ATargetHeldTwoSecondsAtSpeedOneIsFinishedAndItsPictureCleared) {
-    LevelSpec spec;
-    spec.targets = {Target("Dirt", 0, 100)};
-    spec.tools = {Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
-    HoldLevel s(w, spec);
+    LevelPlan plan;
+    plan.targets = {Target("Dirt", 0, 100)};
+    plan.tools = {Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* sponge = s.Hold("Sponge");
     wl::Image* spot = s.Spot("Dirt");
@@ -74,11 +74,11 @@ TEST_F(HoldProgress, ATargetHeldTwoSecondsAtSpeedOneIsFinishedAndItsPictureClear
 }
 
 TEST_F(HoldProgress, TheShrinkStopsNearAThirdAndTheFinishedPictureIsResetAndCleared) {
-    LevelSpec spec;
-    spec.targets = {Target("Ice", 0, 100, "TargetShrink")};
-    spec.tools = {Tool("Hammer", "ToolHold",
+    LevelPlan plan;
+    plan.targets = {Target("Ice", 0, 100, "TargetShrink")};
+    plan.tools = {Tool("Hammer", "ToolHold",
                        With(Candidates({"Ice"}), {{"fadeout", false}, {"scale", true}}))};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* hammer = s.Hold("Hammer");
     wl::Image* ice = s.Spot("Ice");
@@ -105,10 +105,10 @@ class HoldRubbing : public HoldProgress,
                     public ::testing::WithParamInterface<std::pair<const char*, wl::Vec2>> {};
 
 TEST_P(HoldRubbing, MovesTheTreatmentOnOnlyWhileThePointerMovesRightOrUp) {
-    LevelSpec spec;
-    spec.targets = {Target("Dirt", 0, 100)};
-    spec.tools = {Tool("Creme", "ToolRub", Candidates({"Dirt"}))};
-    HoldLevel s(w, spec);
+    LevelPlan plan;
+    plan.targets = {Target("Dirt", 0, 100)};
+    plan.tools = {Tool("Creme", "ToolRub", Candidates({"Dirt"}))};
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* creme = s.Hold("Creme");
 
@@ -133,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(Directions, HoldRubbing,
                          [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(HoldProgress, TwoTargetsUnderTheToolProgressTogether) {
-    LevelSpec spec;
-    spec.targets = {Target("Left", -50, 100), Target("Right", 50, 100)};
-    spec.tools = {
+    LevelPlan plan;
+    plan.targets = {Target("Left", -50, 100), Target("Right", 50, 100)};
+    plan.tools = {
         Tool("Sponge", "ToolHold", With(Candidates({"Left", "Right"}), {{"progressTime", 1}}))};
-    HoldLevel s(w, spec);
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* sponge = s.Hold("Sponge");
 
@@ -154,10 +154,10 @@ TEST_F(HoldProgress, TwoTargetsUnderTheToolProgressTogether) {
 }
 
 TEST_F(HoldProgress, LeavingATargetStopsItsTreatmentAndReleasingSendsTheToolHome) {
-    LevelSpec spec;
-    spec.targets = {Target("Dirt", 0, 100)};
-    spec.tools = {Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
-    HoldLevel s(w, spec);
+    LevelPlan plan;
+    plan.targets = {Target("Dirt", 0, 100)};
+    plan.tools = {Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
+    HoldLevel s(w, plan);
     s.Start();
     HoldItemOverItem* sponge = s.Hold("Sponge");
 

@@ -15,21 +15,21 @@ const std::string kPanel = "Canvas/PopUps/SubToolPanel";
 
 // The mouth light opens the panel when it reaches the mouth; its three
 // sprays each clean one germ. `panelChanges` are more overrides of the panel.
-LevelSpec MouthPanel(json panelChanges = json::object()) {
-    LevelSpec spec;
-    spec.targets = {Target("Mouth", 0, 150), Target("Dirt", 300, -300)};
+LevelPlan MouthPanel(json panelChanges = json::object()) {
+    LevelPlan plan;
+    plan.targets = {Target("Mouth", 0, 150), Target("Dirt", 300, -300)};
     json overrides = json::object();
     for (int k = 1; k <= 3; ++k)
         overrides["SubTools/SubTool" + std::to_string(k)] = {
             {"HoldItemOverItem", {{"parentItem", ToolPath("MouthLight")}}}};
     overrides.update(panelChanges);
-    spec.popups = {{{"prefab", "HoldSubToolPanel"}, {"overrides", overrides}}};
+    plan.popups = {{{"prefab", "HoldSubToolPanel"}, {"overrides", overrides}}};
     // justOpensPopup: reaching the mouth does not finish it; the sprays do.
-    spec.tools = {Tool("MouthLight", "ToolPanel",
+    plan.tools = {Tool("MouthLight", "ToolPanel",
                        With(Candidates({"Mouth"}, false, false),
                             {{"itemPanel", kPanel}, {"justOpensPopup", true}})),
                   Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
-    return spec;
+    return plan;
 }
 
 class HoldSubTools : public ::testing::Test {

@@ -15,26 +15,26 @@ namespace {
 
 // A sponge with `count` candidate dirt spots "Dirt0".. whose pictures are
 // separate objects "Pic0".. (so their destruction shows on its own).
-LevelSpec Sponge(int count, int min, int max) {
-    LevelSpec spec;
+LevelPlan Sponge(int count, int min, int max) {
+    LevelPlan plan;
     json targets = json::array(), pictures = json::array(), rings = json::array();
     for (int k = 0; k < count; ++k) {
         const std::string n = std::to_string(k);
-        spec.targets.push_back(Target("Dirt" + n, -240.0f + 120.0f * static_cast<float>(k), 200));
-        spec.targets.push_back({{"name", "Pic" + n},
+        plan.targets.push_back(Target("Dirt" + n, -240.0f + 120.0f * static_cast<float>(k), 200));
+        plan.targets.push_back({{"name", "Pic" + n},
                                 {"rect", {{"size", {50, 50}}}},
                                 {"components", json::array({{{"type", "Image"}}})}});
         targets.push_back(RoomPath("Dirt" + n));
         pictures.push_back(RoomPath("Pic" + n));
         rings.push_back(RoomPath("Dirt" + n) + "/Indicator");
     }
-    spec.tools = {Tool("Sponge", "ToolHold",
+    plan.tools = {Tool("Sponge", "ToolHold",
                        {{"allTargetItems", targets},
                         {"allFadeoutImages", pictures},
                         {"allIndicatorImagesObjectHolders", rings},
                         {"targetItemsCountMin", min},
                         {"targetItemsCountMax", max}})};
-    return spec;
+    return plan;
 }
 
 struct CountCase {
@@ -111,9 +111,9 @@ class HoldSetUpFailure : public ::testing::TestWithParam<BadSetUp> {};
 
 TEST_P(HoldSetUpFailure, EndsTheSetUpWithOneErrorNamingTheToolAndTheLevelGoesOn) {
     wl::test::TestWorld w;
-    LevelSpec spec = Sponge(GetParam().candidates, 1, 1);
-    spec.tools[0]["overrides"][""]["HoldItemOverItem"].update(GetParam().change);
-    HoldLevel s(w, spec);
+    LevelPlan plan = Sponge(GetParam().candidates, 1, 1);
+    plan.tools[0]["overrides"][""]["HoldItemOverItem"].update(GetParam().change);
+    HoldLevel s(w, plan);
     s.Start();
 
     const auto errors = w.Errors();
