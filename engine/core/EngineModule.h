@@ -15,6 +15,9 @@ public:
     virtual void Animate(World&, float /*dt*/) {}
     virtual void Render(World&) {}
     virtual void SceneLoaded(World&, int /*sceneIndex*/) {}
+    // A tree was built (a scene loaded, a copy made) and is about to get its
+    // creation callbacks: a chance to bring derived state (layout) up to date.
+    virtual void TreeBuilt(World&, GameObject& /*root*/) {}
     // An object is about to be removed for good (end of frame or scene load).
     virtual void ObjectRemoved(World&, GameObject&) {}
 };

@@ -271,6 +271,10 @@ void World::EndBuild(const std::vector<GameObject*>& roots) {
         return;
     }
     if (--building_ > 0) return;
+    for (GameObject* r : roots)
+        if (r)
+            for (size_t i = 0; i < modules_.size(); ++i)
+                modules_[i].second->TreeBuilt(*this, *r);
     std::vector<Component*> comps;
     for (GameObject* r : roots) {
         if (!r) continue;

@@ -48,6 +48,7 @@ bool ReadVec2(const nlohmann::json& j, Vec2& out) {
 }
 
 void ReadRectKey(GameObject& o, const nlohmann::json& j, std::vector<std::string>& errors) {
+    EngineModules::Ensure(o.world()); // so the built tree is laid out before it comes alive
     if (!j.is_object()) {
         errors.push_back("expected an object such as {\"anchorMin\": [0, 0], \"pos\": [x, y], "
                          "\"size\": [w, h]}, got " +

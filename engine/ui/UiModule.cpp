@@ -7,6 +7,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
+#include <cmath>
+
 namespace wl {
 
 UiModule::UiModule(World& world) : world_(world) {
@@ -18,6 +20,10 @@ const std::vector<DrawItem>& UiModule::Refresh() {
     return draw_;
 }
 
+void UiModule::TreeBuilt(World&, GameObject& root) {
+    layout::RunSubtree(root);
+}
+
 Graphic* UiModule::Raycast(Vec2 screen) const {
     const ScreenModule* m = world_.FindModule<ScreenModule>();
     const ViewGeometry view = m ? m->state.view : ViewGeometry{};
@@ -25,6 +31,9 @@ Graphic* UiModule::Raycast(Vec2 screen) const {
     for (auto it = draw_.rbegin(); it != draw_.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !it->blocksPointer || !Live(*g)) continue;
+        // A graphic scaled to nothing covers nothing (its inverse would map every point inside).
+        const Vec3 scale = g->transform().lossyScale();
+        if (std::abs(scale.x) < 1e-6f || std::abs(scale.y) < 1e-6f) continue;
         const Vec3 local = g->transform().InverseTransformPoint(world);
         if (it->rect.Contains({local.x, local.y})) return g;
     }

@@ -19,6 +19,9 @@ public:
 
     void SampleInput(World&) override { Refresh(); }
     void Render(World&) override { Refresh(); }
+    // A new tree is laid out before its creation callbacks, so positions those
+    // callbacks set are not undone by the first layout pass.
+    void TreeBuilt(World&, GameObject& root) override;
 
     // Lays out every rectangle now and lists the graphics to draw, back to front.
     // A renderer calls it from its own Render hook (which may run before this

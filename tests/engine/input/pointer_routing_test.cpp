@@ -343,3 +343,13 @@ TEST_F(Routing, HandlerErrorsAreLoggedAndRoutingGoesOn) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "Faulty.after:down"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Faulty.after:click"), 1);
 }
+
+TEST_F(Routing, AGraphicScaledToNothingCatchesNoPointer) {
+    GameObject* back = Element("Back", nullptr, {0, 0}, {600, 600});
+    GameObject* closing = Element("Closing", nullptr, {0, 0}, {100, 100});
+    Receiver(back);
+    Receiver(closing);
+    closing->transform().localScale = {0, 0, 1}; // e.g. a popup shrunk by its closing animation
+    Tap({250, 250});
+    EXPECT_EQ(Take(), (Heard{"Back.taps:down", "Back.taps:up", "Back.taps:click"}));
+}

@@ -222,3 +222,26 @@ TEST_F(Scenes, TransitionCoversLoadsAndUncoversAndIgnoresASecondRequest) {
     EXPECT_FALSE(SceneTransition::BlocksInput());
     EXPECT_FLOAT_EQ(SceneTransition::CoverAlpha(), 0);
 }
+
+namespace {
+// Moves its object during creation, as a level controller places its tools.
+struct Placer : Component {
+    Ref<GameObject> tool;
+    void OnCreate() override { tool->transform().localPosition = {-200, -600, 0}; }
+};
+WL_COMPONENT(Placer, -10) {
+    t.Field("tool", &Placer::tool);
+}
+} // namespace
+
+TEST_F(Scenes, PositionsSetByCreationCallbacksSurviveTheFirstLayout) {
+    ASSERT_EQ(test::LoadSceneText(w.world(), "Row", R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "Placer", "tool": "Canvas/Tool"}],
+       "children": [{"name": "Tool", "rect": {"pos": [0, 0], "size": [100, 100]},
+                     "components": [{"type": "Image"}]}]}]})"),
+              std::nullopt);
+    w.Frames(2);
+    const Vec3 p = w->FindPath("Canvas/Tool")->transform().localPosition;
+    EXPECT_FLOAT_EQ(p.x, -200);
+    EXPECT_FLOAT_EQ(p.y, -600);
+}
