@@ -23,6 +23,7 @@
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
 #include "game/core/GlobalVariables.h"
+#include "game/shell/LongLivedObjects.h"
 
 #include <SDL.h>
 
@@ -151,6 +152,12 @@ bool Game::Start() {
     if (scene.empty()) {
         std::fprintf(stderr, "wardlark: the scene list is empty\n");
         return false;
+    }
+    // A run that skips the start scene still gets the long-lived objects; one
+    // frame lets the sound manager read the stored sound switch first.
+    if (world_->scenes().IndexOf(scene) != 0) {
+        wardlark::EnsureLongLivedObjects(*world_);
+        world_->Step();
     }
     // Before the load for a scene that reads it at once, after it for a start
     // scene whose game state resets it on creation.

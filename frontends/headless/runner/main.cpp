@@ -13,6 +13,7 @@
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
 #include "game/core/GlobalVariables.h"
+#include "game/shell/LongLivedObjects.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         scene = *first;
+    }
+    // A run that skips the start scene still gets the long-lived objects; one
+    // frame lets the sound manager read the stored sound switch first.
+    if (world.scenes().IndexOf(scene) != 0) {
+        wardlark::EnsureLongLivedObjects(world);
+        world.Step();
     }
     // Before the load for a scene that reads it at once, after it for a start
     // scene whose game state resets it on creation.
