@@ -77,6 +77,7 @@ struct AnimationController {
     std::vector<AnimationState> states;
     std::vector<AnimationParameter> parameters;
     int defaultState = 0;
+    float defaultStateTime = 0; // normalised time the default state starts at (1: its end pose)
 
     int FindParameter(std::string_view parameterName) const;
 };

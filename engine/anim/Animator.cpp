@@ -112,7 +112,7 @@ void Animator::ResetToDefault() {
     if (!asset_) return;
     for (const AnimationParameter& p : asset_->parameters)
         parameters_.push_back(p.defaultValue ? 1 : 0);
-    Enter(asset_->defaultState, 0);
+    Enter(asset_->defaultState, asset_->defaultStateTime);
 }
 
 // ---------------------------------------------------------------- playing

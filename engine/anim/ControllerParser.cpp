@@ -338,7 +338,9 @@ public:
 
     void Controller(const Json& root, AnimationController& c) {
         if (!IsObject(root, "")) return;
-        CheckKeys(root, {"defaultState", "speed", "parameters", "clips", "states"}, "");
+        CheckKeys(root,
+                  {"defaultState", "defaultStateTime", "speed", "parameters", "clips", "states"},
+                  "");
         float defaultSpeed = 1;
         if (root.contains("speed"))
             if (auto s = Number(root["speed"], "speed")) {
@@ -390,6 +392,13 @@ public:
         } else if (c.states.size() > 1) {
             Error("defaultState", "missing (required with more than one state)");
         }
+        if (root.contains("defaultStateTime"))
+            if (auto t = Number(root["defaultStateTime"], "defaultStateTime")) {
+                if (*t >= 0 && *t <= 1)
+                    c.defaultStateTime = *t;
+                else
+                    Error("defaultStateTime", "must be from 0 to 1");
+            }
     }
 
     template <class IndexOf>

@@ -2,6 +2,7 @@
 // Reads animation controller files (JSON, comments allowed):
 //
 //   {"defaultState": "{name}Idle",          // required when there is more than one state
+//    "defaultStateTime": 1,                 // optional: start the default state there (1: its end)
 //    "speed": 1,                            // optional: the states' default playback speed
 //    "parameters": {"IsOpen": false},       // optional: bool parameters and their defaults
 //    "clips": {"Pop": {...clip...}},        // optional: clips shared by several states

@@ -3,6 +3,7 @@
 #include "TestWorld.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ControllerLibrary.h"
+#include "engine/anim/ControllerParser.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -410,3 +411,16 @@ TEST_F(AnimatorTest, UnscaledAnimatorsRunWhileTimeIsStopped) {
 }
 
 } // namespace
+
+TEST_F(AnimatorTest, ADefaultStateCanStartAtItsEndPose) {
+    Animator* a = Animated("Hand", "Turn");
+    EXPECT_TRUE(a->IsInState("Turn"));
+    EXPECT_FLOAT_EQ(a->CurrentNormalizedTime(), 1);
+    EXPECT_FLOAT_EQ(ScaleX(a), 1);
+    a->Play("Turn"); // played again, it runs from its start
+    EXPECT_FLOAT_EQ(ScaleX(a), 0.2f);
+    auto bad = ParseController(
+        "Bad.json", "Bad", R"({"defaultStateTime": 2, "states": {"A": {"clip": {"length": 1}}}})");
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.errors[0].find("defaultStateTime"), std::string::npos) << bad.errors[0];
+}
