@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/GuardedCall.h"
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
@@ -8,16 +9,6 @@ namespace wl {
 namespace {
 World* gCurrent = nullptr;
 
-template <class F> void Call(World& w, Component& c, const char* callback, F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Errorf("{} in {}: {}", callback, c.DebugName(), e.what());
-    } catch (...) {
-        Log::Errorf("{} in {}: unknown error", callback, c.DebugName());
-    }
-    (void)w;
-}
 } // namespace
 
 World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
@@ -234,7 +225,7 @@ void World::Activate(std::vector<Component*>& comps) {
         if (!c || !c->owner_->activeInHierarchy()) continue;
         if (!c->created_) {
             c->created_ = true;
-            Call(*this, *c, "OnCreate", [&] { c->OnCreate(); });
+            GuardedCall(*c, "OnCreate", [&] { c->OnCreate(); });
         }
         if (c->enabled_ && c->owner_->activeInHierarchy()) Enable(*c);
     }
@@ -251,13 +242,13 @@ void World::Enable(Component& c) {
     if (c.live_ || c.owner_->pendingDestroy_) return;
     c.live_ = true;
     if (!c.started_) ++pendingFirstFrames_;
-    Call(*this, c, "OnEnable", [&] { c.OnEnable(); });
+    GuardedCall(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void World::Disable(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
-    Call(*this, c, "OnDisable", [&] { c.OnDisable(); });
+    GuardedCall(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void World::BeginBuild() {
@@ -354,7 +345,7 @@ void World::Step(float delta) {
     SnapshotOrder();
     for (Component* c : snapshot_)
         if (c->live_ && c->started_ && !c->owner_->pendingDestroy_)
-            Call(*this, *c, "OnFrame", [&] { c->OnFrame(); });
+            GuardedCall(*c, "OnFrame", [&] { c->OnFrame(); });
 
     phase_ = FramePhase::Sequences;
     ResumeSequences(false);
@@ -367,7 +358,7 @@ void World::Step(float delta) {
     SnapshotOrder();
     for (Component* c : snapshot_)
         if (c->live_ && c->started_ && !c->owner_->pendingDestroy_)
-            Call(*this, *c, "OnAfterFrame", [&] { c->OnAfterFrame(); });
+            GuardedCall(*c, "OnAfterFrame", [&] { c->OnAfterFrame(); });
 
     phase_ = FramePhase::Destroy;
     FlushDestroyed();
@@ -378,7 +369,7 @@ void World::Step(float delta) {
     SnapshotOrder();
     for (Component* c : snapshot_)
         if (c->live_ && !c->owner_->pendingDestroy_)
-            Call(*this, *c, "OnAfterRender", [&] { c->OnAfterRender(); });
+            GuardedCall(*c, "OnAfterRender", [&] { c->OnAfterRender(); });
 
     phase_ = FramePhase::EndOfFrame;
     ResumeSequences(true);
@@ -406,7 +397,7 @@ void World::RunFirstFrames() {
     for (Component* c : snapshot_) {
         if (!c->live_ || c->started_ || c->owner_->pendingDestroy_) continue;
         c->started_ = true;
-        Call(*this, *c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
+        GuardedCall(*c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
     }
 }
 
@@ -416,7 +407,7 @@ void World::SendAppPause(bool paused) {
         if (c->live_) live.emplace_back(c);
     for (auto& r : live)
         if (Component* c = r.get(); c && c->live_)
-            Call(*this, *c, "OnAppPause", [&] { c->OnAppPause(paused); });
+            GuardedCall(*c, "OnAppPause", [&] { c->OnAppPause(paused); });
 }
 
 void World::SendQuit() {
@@ -424,7 +415,7 @@ void World::SendQuit() {
     for (Component* c : ExecutionOrder())
         if (c->live_) live.emplace_back(c);
     for (auto& r : live)
-        if (Component* c = r.get(); c && c->live_) Call(*this, *c, "OnQuit", [&] { c->OnQuit(); });
+        if (Component* c = r.get(); c && c->live_) GuardedCall(*c, "OnQuit", [&] { c->OnQuit(); });
 }
 
 void World::NotifySceneLoaded(int sceneIndex) {
@@ -435,7 +426,7 @@ void World::NotifySceneLoaded(int sceneIndex) {
         if (c->live_) live.emplace_back(c);
     for (auto& r : live)
         if (Component* c = r.get(); c && c->live_)
-            Call(*this, *c, "OnSceneLoaded", [&] { c->OnSceneLoaded(sceneIndex); });
+            GuardedCall(*c, "OnSceneLoaded", [&] { c->OnSceneLoaded(sceneIndex); });
 }
 
 // ---------------------------------------------------------------- sequences
@@ -572,7 +563,7 @@ void World::FlushDestroyed() {
             Component* c = r.get();
             if (!c) continue;
             Disable(*c);
-            if (c->created_) Call(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->created_) GuardedCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
             StopSequences(*c, std::nullopt);
             auto& list = c->owner_->components_;
             list.erase(
@@ -602,7 +593,7 @@ void World::RemoveNow(GameObject& object) {
         for (auto& c : o->components_)
             if (c->created_) {
                 c->created_ = false;
-                Call(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
+                GuardedCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
     for (GameObject* o : subtree)
         for (size_t i = 0; i < modules_.size(); ++i)

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/GuardedCall.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/physics/Zone.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/EngineModules.h"
-#include "engine/physics/GuardedCall.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/ZoneShape.h"
 

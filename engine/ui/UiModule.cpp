@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/ScreenModule.h"
-#include "engine/physics/GuardedCall.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
