@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/ZonePointerHandler.h"
+#include "game/tools/DragMotion.h"
 
 namespace wardlark {
 
@@ -37,8 +38,7 @@ public:
     void OnZonePointerUp(const wl::PointerEvent& e) override;
 
 private:
-    bool hasTopLimit_ = false;
-    bool reportedNoTopLimit_ = false;
+    drag::TopLine topLine_;
 };
 
 } // namespace wardlark

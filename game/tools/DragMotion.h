@@ -3,7 +3,10 @@
 // line, and the glide home. Both are exponential approaches: each frame covers
 // the fraction t of the remaining way, so an object slows down as it nears its
 // goal, and at a frame rate where t reaches 1 it jumps there.
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 
 #include <optional>
 
@@ -36,5 +39,37 @@ bool GlideHome(wl::Transform& transform, wl::Vec3 home, float speed, float dt);
 // inactive look.
 void ShowRestingLookOfHoldTool(wl::GameObject& object);
 void ShowRestingLookOfHoldOrTapTool(wl::GameObject& object);
+
+// Whether a drag component found its top line on its first frame (the line
+// itself is its `topLimit` field).
+struct TopLine {
+    bool found = false; // false when the scene has no "Canvas/TopLimit"
+    bool reportedMissing = false;
+};
+
+// One frame of a drag component `d` (either kind: they share the field names):
+// while held it follows the pointer at `depth`, otherwise, when it may, it
+// glides home to (start x, start y, `homeZ`). True on the frame it arrives home.
+template <class Drag> bool Step(Drag& d, TopLine& top, float depth, float homeZ) {
+    const float dt = d.world().time().deltaTime;
+    if (d.isHoldingItem) {
+        if (!top.found && !top.reportedMissing) {
+            top.reportedMissing = true;
+            wl::Log::Errorf("{}: the scene has no \"Canvas/TopLimit\"; it follows the pointer "
+                            "without a top line",
+                            d.DebugName());
+        }
+        FollowPointer(d.transform(), d.offsetVector,
+                      top.found ? std::optional<float>(d.topLimit.y) : std::nullopt, depth,
+                      d.draggingSpeed, dt);
+        return false;
+    }
+    if (!d.returnToStartPosition || !d.returningToStartPosition) return false;
+    if (!GlideHome(d.transform(), {d.startPosition.x, d.startPosition.y, homeZ}, d.draggingSpeed,
+                   dt))
+        return false;
+    d.returningToStartPosition = false;
+    return true;
+}
 
 } // namespace wardlark::drag

@@ -66,29 +66,12 @@ bool ItemDragScript::GrabAccepted() const {
 
 void ItemDragScript::OnFirstFrame() {
     const auto top = drag::FindTopLimit(world(), gameObject().name == kLoweredTool);
-    hasTopLimit_ = top.has_value();
     if (top) topLimit = *top;
+    topLine_.found = top.has_value();
 }
 
 void ItemDragScript::OnFrame() {
-    const float dt = world().time().deltaTime;
-    if (isHoldingItem) {
-        if (!hasTopLimit_ && !reportedNoTopLimit_) {
-            reportedNoTopLimit_ = true;
-            wl::Log::Errorf("{}: the scene has no \"Canvas/TopLimit\"; the object follows the "
-                            "pointer without a top line",
-                            DebugName());
-        }
-        drag::FollowPointer(transform(), offsetVector,
-                            hasTopLimit_ ? std::optional<float>(topLimit.y) : std::nullopt,
-                            kFollowDepth, draggingSpeed, dt);
-        return;
-    }
-    if (!returnToStartPosition || !returningToStartPosition) return;
-    if (!drag::GlideHome(transform(), {startPosition.x, startPosition.y, kHomeZ}, draggingSpeed,
-                         dt))
-        return;
-    returningToStartPosition = false;
+    if (!drag::Step(*this, topLine_, kFollowDepth, kHomeZ)) return;
     transform().localScale = originalScale;
     drag::ShowRestingLookOfHoldOrTapTool(gameObject());
 }

@@ -11,6 +11,7 @@
 // returnToStartPosition allows it) to its start position at local z 10.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/tools/DragMotion.h"
 
 namespace wardlark {
 
@@ -45,8 +46,7 @@ public:
     void OnPointerUp(const wl::PointerEvent& e) override;
 
 private:
-    bool hasTopLimit_ = false;
-    bool reportedNoTopLimit_ = false;
+    drag::TopLine topLine_;
 };
 
 } // namespace wardlark
