@@ -36,6 +36,7 @@
 namespace wl {
 
 class SceneManager;
+class SequenceScheduler;
 
 enum class FramePhase {
     Idle,
@@ -149,9 +150,6 @@ private:
     const std::vector<Component*>& ExecutionOrder();
     void SnapshotOrder();
     void RunFirstFrames();
-    void ResumeSequences(bool endOfFrame);
-    void ResumeOne(SequenceState& s);
-    void CompactSequences();
     void FlushDestroyed();
     void RemoveNow(GameObject& object);
     EngineModule* FindModuleByType(std::type_index type) const;
@@ -166,9 +164,7 @@ private:
     bool orderDirty_ = true;
     int pendingFirstFrames_ = 0;
 
-    std::vector<std::unique_ptr<SequenceState>> sequences_;
-    std::uint64_t sequenceCounter_ = 0;
-    bool sequencesNeedCompaction_ = false;
+    std::unique_ptr<SequenceScheduler> sequences_;
 
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
     std::unique_ptr<SceneManager> scenes_;
