@@ -120,9 +120,6 @@ public:
     void EndBuild(const std::vector<GameObject*>& roots);
     bool building() const { return building_ > 0; }
 
-    // Runs `fn`, turning any exception into one error line naming `where`.
-    template <class F> bool Guard(std::string_view where, F&& fn);
-
     // ---- internal (used by GameObject, Transform, Component) ----
     void HierarchyChanged() { orderDirty_ = true; }
     void ApplyActivityChange(GameObject& object, bool wasActiveInHierarchy);
@@ -212,18 +209,6 @@ template <class M> M& World::Module() {
 
 template <class M> M* World::FindModule() const {
     return static_cast<M*>(FindModuleByType(typeid(M)));
-}
-
-template <class F> bool World::Guard(std::string_view where, F&& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        Log::Errorf("{}: {}", where, e.what());
-    } catch (...) {
-        Log::Errorf("{}: unknown error", where);
-    }
-    return false;
 }
 
 } // namespace wl
