@@ -70,4 +70,8 @@ std::string Component::DebugName() const {
     return type_->name + " on '" + owner_->Path() + "'";
 }
 
+void LogGuardedFault(const Component& c, std::string_view step, std::string_view what) {
+    Log::Errorf("{} in {}: {}", step, c.DebugName(), what);
+}
+
 } // namespace wl

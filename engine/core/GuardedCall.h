@@ -28,6 +28,11 @@ inline bool Live(const Component& c) {
     return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy();
 }
 
+// The error line of a guarded call; kept out of line so the guarded fast
+// path stays small enough to be inlined into every callback loop.
+[[gnu::cold]] void LogGuardedFault(const Component& c, std::string_view step,
+                                   std::string_view what);
+
 // Runs `fn`; an exception becomes one error line naming `step` and `c`.
 // True when `fn` ran to its end. Nothing is allocated unless it fails.
 template <class F> bool GuardedCall(const Component& c, std::string_view step, F&& fn) {
@@ -35,9 +40,9 @@ template <class F> bool GuardedCall(const Component& c, std::string_view step, F
         fn();
         return true;
     } catch (const std::exception& e) {
-        Log::Errorf("{} in {}: {}", step, c.DebugName(), e.what());
+        LogGuardedFault(c, step, e.what());
     } catch (...) {
-        Log::Errorf("{} in {}: unknown error", step, c.DebugName());
+        LogGuardedFault(c, step, "unknown error");
     }
     return false;
 }
@@ -52,7 +57,7 @@ bool GuardedCallLogOnce(const Component& c, std::string_view step, std::string& 
     const auto report = [&](std::string_view what) {
         if (what == lastFault) return;
         lastFault.assign(what);
-        Log::Errorf("{} in {}: {}", step, c.DebugName(), what);
+        LogGuardedFault(c, step, what);
     };
     try {
         fn();
