@@ -212,8 +212,7 @@ wl::Sequence HoldItemOverItem::Waiting(float time) {
     if (finished) wl::GuardedCall(*this, "waiting", [&] { FinishAfterWait(); });
     if (showAdditionalItem) PlayAdditionalItem("Hide");
     if (playFinishedItemUsingParticle) pieces::SmallParticlesOn(target.get());
-    if (hideTargetGraphics)
-        pieces::SetActive(pieces::Child(target.get(), "AnimationHolder"), false);
+    if (hideTargetGraphics) pieces::HideTargetPicture(target.get());
     if (finished && !graphicsDissappearWhenTargetReached) co_await wl::Wait(kAfterFinishSeconds);
     pieces::PatientRests(Parts());
     pieces::HideTutorial(Parts());
@@ -262,10 +261,7 @@ wl::Sequence HoldItemOverItem::GoTo(wl::Ref<wl::GameObject> target) {
     co_await wl::Wait(kOnTargetSeconds);
 
     PlayToolIdle();
-    if ((drag = Drag())) {
-        drag->isHoldingItem = false;
-        drag->returnToStartPosition = true;
-    }
+    pieces::LetGoFromTarget(*this);
     if (opensPopup)
         wl::GuardedCall(*this, "go-to", [&] {
             wl::GameObject* popup = itemPopup.get();
@@ -297,12 +293,7 @@ void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
             image->sprite = spriteThatNeedsToBeSet;
         }
         wl::Log::Info(target->name);
-        wl::Animator* animator = pieces::AnimationHolderOf(target);
-        if (!animator)
-            throw wl::ScriptError(fmt::format(
-                "the target '{}' has no \"AnimationHolder\" with an animation controller",
-                target->Path()));
-        animator->Play(target->name + "Active");
+        pieces::PlayTargetActive(*this, *target);
     });
 }
 

@@ -149,7 +149,7 @@ void HoldItemOverItem::FinishTarget(int i) {
     wl::GameObject* target = wl::At(targetItems, i, "targetItems").get();
     if (playFinishedItemUsingParticle) pieces::SmallParticlesOn(target);
     if (soundNeedsToPlayWhenOnTarget) SoundManager::StopSound(soundName);
-    if (hideTargetGraphics) pieces::SetActive(pieces::Child(target, "AnimationHolder"), false);
+    if (hideTargetGraphics) pieces::HideTargetPicture(target);
     if (itemParticlePlayWhenOverItem) pieces::StopParticlesOf(&gameObject());
     if (CheckIfAllItemsAreFinished()) ToolFinishedEffects();
 }

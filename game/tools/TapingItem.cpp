@@ -10,8 +10,6 @@
 #include "game/tools/ItemDragScript.h"
 #include "game/tools/ToolPieces.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 namespace wardlark {
@@ -197,10 +195,7 @@ wl::Sequence TapingItem::GoToSequence(wl::Ref<wl::GameObject> target) {
     }
 
     wl::GameObject& reached = *target.get();
-    if (ObjectAnimateWhenTargetReached)
-        pieces::Play(pieces::AnimationHolderOf(&reached), reached.name + "Active",
-                     fmt::format("{}: the target '{}' (its \"AnimationHolder\")", DebugName(),
-                                 reached.Path()));
+    if (ObjectAnimateWhenTargetReached) pieces::PlayTargetActive(*this, reached);
     // The finish step counts the target the tool sits on.
     activeGameobject = &reached;
     readyForTapping = true;
@@ -259,7 +254,7 @@ wl::Sequence TapingItem::TapSequence() {
 
     if (hideTargetGraphics) {
         co_await wl::Wait(kHideTargetSeconds);
-        pieces::SetActive(pieces::Child(target.get(), "AnimationHolder"), false);
+        pieces::HideTargetPicture(target.get());
     }
     if (playFinishedItemUsingParticle) pieces::SmallParticlesOn(target.get());
     EnableMovementForAllItems();
@@ -282,10 +277,7 @@ void TapingItem::FinishTool() {
 // The tool leaves the target it sat on: it glides home and its on-target
 // look goes out with it.
 void TapingItem::LeaveTarget() {
-    if (ItemDragScript* drag = Drag()) {
-        drag->isHoldingItem = false;
-        drag->returnToStartPosition = true;
-    }
+    pieces::LetGoFromTarget(*this);
     if (wl::GameObject* glow = OnTargetLook()) glow->SetActive(false);
 }
 

@@ -107,6 +107,21 @@ wl::Animator* AnimationHolderOf(wl::GameObject* target) {
     return holder ? holder->GetComponent<wl::Animator>() : nullptr;
 }
 
+void PlayTargetActive(const wl::Component& tool, wl::GameObject& target) {
+    wl::Animator* animator = AnimationHolderOf(&target);
+    if (!animator) {
+        wl::Log::Errorf("{}: the target '{}' has no \"AnimationHolder\" with an animation "
+                        "controller",
+                        tool.DebugName(), target.Path());
+        return;
+    }
+    animator->Play(target.name + "Active");
+}
+
+void HideTargetPicture(wl::GameObject* target) {
+    SetActive(Child(target, "AnimationHolder"), false);
+}
+
 void SmallParticlesOn(wl::GameObject* target) {
     SoundManager::PlaySound("SmallParticle");
     PlayParticlesOf(target);
@@ -312,6 +327,13 @@ void FreezeInnerTools(const wl::Component& tool) {
 
 void FreeInnerTools(const wl::Component& tool) {
     SetInnerToolsMovement(tool, true);
+}
+
+void LetGoFromTarget(wl::Component& tool) {
+    if (auto* drag = tool.GetComponent<ItemDragScript>()) {
+        drag->isHoldingItem = false;
+        drag->returnToStartPosition = true;
+    }
 }
 
 // ---------------------------------------------------------------- glide and blink

@@ -54,6 +54,11 @@ void PlayParticlesOf(wl::GameObject* object);
 void StopParticlesOf(wl::GameObject* object);
 // The animation controller of the target's child "AnimationHolder", or nullptr.
 wl::Animator* AnimationHolderOf(wl::GameObject* target);
+// The target's "AnimationHolder" plays the state named by the target's name
+// followed by "Active"; logged, naming the tool, when it has no controller.
+void PlayTargetActive(const wl::Component& tool, wl::GameObject& target);
+// Hides the target's picture (its child "AnimationHolder").
+void HideTargetPicture(wl::GameObject* target);
 // Plays "SmallParticle" and the particles of the target's "ParticleHolder".
 void SmallParticlesOn(wl::GameObject* target);
 
@@ -168,6 +173,9 @@ void FreeMovement(wl::Component& tool);
 // move again; logged when no level controller is registered.
 void FreezeInnerTools(const wl::Component& tool);
 void FreeInnerTools(const wl::Component& tool);
+
+// The tool's drag component lets it go from a target and may send it home.
+void LetGoFromTarget(wl::Component& tool);
 
 // ---------------------------------------------------------------- glide and blink
 
