@@ -126,13 +126,8 @@ void TapingItem::PickUp() {
     if (thisItemMakesCharacterSad && !LevelManager::allItemsDone)
         pieces::PlayMood(*this, "CharacterSad");
 
-    // The targets' holder is attached again to its own parent (a no-op for the
-    // engine, kept for the drawing order of scenes that rely on it).
-    if (!targetItems.empty())
-        if (wl::GameObject* first = targetItems.front().get())
-            if (wl::Transform* holder = first->transform().parent())
-                holder->SetParent(holder->parent());
-
+    // The targets' container would be re-attached to the parent it already
+    // has here, as the hold tool's would; that changes nothing in this engine.
     if (swapItemGraphics) pieces::ShowLook(parts, pieces::Look::Held);
 }
 
@@ -274,11 +269,13 @@ void TapingItem::FinishTool() {
     readyForTapping = false;
 }
 
-// The tool leaves the target it sat on: it glides home and its on-target
-// look goes out with it.
+// The tool leaves the target it sat on and glides home. Its second child,
+// shown on arrival, goes out with it when it is the on-target glow (named
+// "OnTarget"); any other (the pump's display) stays, showing its last values.
 void TapingItem::LeaveTarget() {
     pieces::LetGoFromTarget(*this);
-    if (wl::GameObject* glow = OnTargetLook()) glow->SetActive(false);
+    if (wl::GameObject* look = OnTargetLook(); look && look->name == "OnTarget")
+        look->SetActive(false);
 }
 
 void TapingItem::SendHomeAndFreeMovement() {

@@ -101,6 +101,15 @@ TEST_F(TapTool, TheOnTargetGlowGoesOutWhenTheToolLeavesForHome) {
     EXPECT_FALSE(s.onTarget->activeSelf());
 }
 
+TEST_F(TapTool, ASecondChildThatIsNotTheGlowStaysOnAtHome) {
+    s.onTarget->name = "Display"; // the pump's reading, kept after the last tap
+    OnTarget(1);
+    s.TapTool();
+    w.Seconds(2.75);
+    ASSERT_TRUE(s.tap->itemsDone.at(0));
+    EXPECT_TRUE(s.onTarget->activeSelf());
+}
+
 TEST_F(TapTool, OneTapNeededPlaysOnlyTheFinalState) {
     OnTarget(1);
     s.TapTool();
