@@ -69,6 +69,10 @@ TEST(CuredPatientPlaythrough, PatientZeroCuredUnlocksPatientOneWhoIsChosenOnTheC
             EXPECT_FALSE(lockShown());
             EXPECT_FALSE(tapsBlocked());
             EXPECT_EQ(LevelScene::State(card1()), "CharacterIdle");
+        } else if (text == "patient 2 refuses") {
+            EXPECT_EQ(focus(), 2);
+            EXPECT_EQ(LevelScene::State(w->FindPath("Carousel/Content/Card2")), "CharacterLocked");
+            EXPECT_EQ(GlobalVariables::selectedCharacterIndex, 2);
         } else if (text == "patient 1 is in focus again") {
             EXPECT_EQ(focus(), 1);
         }
