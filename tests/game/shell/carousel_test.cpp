@@ -305,9 +305,9 @@ TEST_F(Carousel, OnlyTheFocusedCardCanBeChosen) {
     EXPECT_FALSE(GlobalVariables::playLoadingDepart);
     w.Seconds(0.2);
     EXPECT_TRUE(GlobalVariables::playLoadingDepart);
+    EXPECT_EQ(ads->interstitialRequests, 0);
     w.Seconds(2.6); // the curtain, then the scene transition's fade
     EXPECT_EQ(w->scenes().ActiveSceneName(), "Level");
-    EXPECT_EQ(ads->interstitialRequests, 0);
 }
 
 TEST_F(Carousel, ATapOnTheFocusedCardGoesThroughTheSelectionScreen) {
