@@ -1,5 +1,6 @@
 #include "game/shell/ParentCheck.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -20,6 +21,7 @@ WL_COMPONENT(ParentCheck, 0) {
 }
 
 namespace {
+constexpr double kWrongNumberSeconds = 0.5;
 constexpr const char* kWords[10] = {"zero", "one", "two",   "three", "four",
                                     "five", "six", "seven", "eight", "nine"};
 } // namespace
@@ -56,6 +58,7 @@ void ParentCheck::Ask(std::string url) {
                         gameObject().Path(), url);
         return;
     }
+    StopSequence("CloseAfterWrongNumber");
     // Three different numbers, so the words never read like a pattern.
     for (int i = 0; i < 3; ++i) {
         int digit = 0;
@@ -80,7 +83,13 @@ void ParentCheck::DigitPressed(int digit) {
     SoundManager::PlaySound("ButtonClick");
     if (digit != digits_[static_cast<std::size_t>(entered_)]) {
         wl::Log::Info("parent check: failed; the link is not opened");
-        Close();
+        // The panel shakes its head, then closes; it takes no more numbers.
+        asking_ = false;
+        url_.clear();
+        SoundManager::PlaySound("WrongFruitBlenderedSound");
+        auto* animator = panel ? panel->GetComponent<wl::Animator>() : nullptr;
+        if (animator) animator->Play("ParentCheckWrong", 0, 0);
+        StartSequence(CloseAfterWrongNumber(), "CloseAfterWrongNumber");
         return;
     }
     ++entered_;
@@ -90,6 +99,11 @@ void ParentCheck::DigitPressed(int digit) {
     wl::Log::Info("parent check: passed");
     Close();
     wl::Links::Open(url);
+}
+
+wl::Sequence ParentCheck::CloseAfterWrongNumber() {
+    co_await wl::WaitRealtime(kWrongNumberSeconds);
+    Close();
 }
 
 void ParentCheck::Cancel() {

@@ -4,7 +4,7 @@
 // numbers in words ("seven, two, five") and shows a keypad of 1 to 9: a
 // grown-up who reads the words taps them in order and the link opens; a child
 // tapping at random almost never gets three right in a row. One wrong number
-// closes the panel (failed), the close button or the back key abandons it;
+// shakes the panel and closes it (failed), the close button or the back key abandons it;
 // either way the link stays closed.
 //
 // On by default; the preferences key "ParentCheck" set to 0 turns it off, and
@@ -52,6 +52,7 @@ public:
     void OnFrame() override;
 
 private:
+    wl::Sequence CloseAfterWrongNumber();
     void Close();
     void ShowAnswer();
 

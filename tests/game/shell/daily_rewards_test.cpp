@@ -6,6 +6,7 @@
 #include "engine/platform/Calendar.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/Graphic.h"
+#include "game/audio/AnimEvents.h"
 #include "game/core/PrefsKeys.h"
 #include "game/shell/DailyRewards.h"
 #include "game/shell/QuitTimeText.h"
@@ -71,6 +72,7 @@ protected:
         root->AddComponent<wl::Image>();
         popup.animator = root->AddComponent<wl::Animator>();
         popup.animator->controller.name = "DailyReward";
+        root->AddComponent<AnimEvents>(); // its sounds
         wl::GameObject* body = w.Object("Body", w.Object("AnimationHolder", root));
         wl::GameObject* holder = w.Object("AnimationHolder", w.Object("CoinsHolder", body));
         popup.coins = w.Object("Text", holder)->AddComponent<wl::Text>();

@@ -56,11 +56,21 @@ TEST_F(ParentCheckTest, AWrongNumberFailsAndOpensNothing) {
     c.check->DigitPressed(digits[0]);
     c.check->DigitPressed(digits[0]); // the second is another number
     EXPECT_FALSE(c.check->Asking());
-    EXPECT_FALSE(c.checkPanel->activeSelf());
     EXPECT_TRUE(w.Logged("parent check: failed; the link is not opened"));
-    c.check->DigitPressed(digits[1]);
+    c.check->DigitPressed(digits[1]); // taken no more while the panel shakes
     c.check->DigitPressed(digits[2]);
+    EXPECT_TRUE(c.checkPanel->activeSelf()) << "it shakes before it closes";
+    w.Seconds(0.6);
+    EXPECT_FALSE(c.checkPanel->activeSelf());
     EXPECT_TRUE(wl::Links::Opened().empty());
+
+    // Asking again at once gets a fresh panel that stays.
+    ParentCheck::OpenLink(kUrl);
+    c.check->DigitPressed(c.check->Digits()[0] % 9 + 1);
+    ParentCheck::OpenLink(kUrl);
+    w.Seconds(0.6);
+    EXPECT_TRUE(c.check->Asking());
+    EXPECT_TRUE(c.checkPanel->activeSelf());
 }
 
 TEST_F(ParentCheckTest, ClosingOrTheBackKeyAbandonsTheCheck) {
