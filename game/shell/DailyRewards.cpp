@@ -152,6 +152,7 @@ void DailyRewards::Apply(Outcome outcome) {
         LevelReward = 1;
     }
     SetActiveDay(LevelReward);
+    ShowPastDays();
     const std::string dayName =
         outcome == Outcome::BrokenStreak ? "DayOne" : "Day" + std::to_string(LevelReward);
     wl::GameObject* day = world().Find(dayName);
@@ -175,6 +176,15 @@ void DailyRewards::SetActiveDay(int dayNumber) {
         return;
     }
     image->color = wl::Color{1, 1, 1, 1};
+}
+
+// The days of the streak already played show their check mark (the optional
+// child "Done" of each day object), so a child sees how far the streak goes.
+void DailyRewards::ShowPastDays() {
+    for (int day = 1; day <= kLastDay; ++day) {
+        wl::GameObject* done = world().FindPath("Day" + std::to_string(day) + "/Done");
+        if (done) done->SetActive(day < LevelReward);
+    }
 }
 
 void DailyRewards::TakeReward() {

@@ -60,6 +60,7 @@ public:
 private:
     void CheckStreak();
     void Apply(Outcome outcome);
+    void ShowPastDays();
     void RecordQuitTime();
     bool PlayOnPopUp(const char* state);
 

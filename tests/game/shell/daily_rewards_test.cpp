@@ -41,7 +41,7 @@ struct Popup {
     wl::Animator* animator = nullptr;
     wl::Text* coins = nullptr;
 
-    wl::GameObject* Day(const std::string& name) const { return w->world().Find(name); }
+    wl::GameObject* Day(const std::string& path) const { return w->world().FindPath(path); }
     wl::Animator* DayAnimator(const std::string& name) const {
         return Day(name)->GetComponent<wl::Animator>();
     }
@@ -82,6 +82,7 @@ protected:
             wl::GameObject* day = w.Object("Day" + std::to_string(d), days);
             day->AddComponent<wl::Animator>()->controller.name = "DailyRewardDay";
             w.Object("Image", day)->AddComponent<wl::Image>()->color = kDim;
+            w.Object("Done", day)->SetActive(false);
         }
         w.Object("DayOne", days)->AddComponent<wl::Animator>()->controller.name = "DailyRewardDay";
         popup.rewards = root->AddComponent<DailyRewards>();
@@ -167,6 +168,8 @@ TEST_F(DailyReward, DayFiveThenSixThenOneAgain) {
         EXPECT_EQ(StoredDay(), 6);
         EXPECT_EQ(p.DayColor(6), (wl::Color{1, 1, 1, 1}));
         EXPECT_TRUE(p.DayAnimator("Day6")->IsInState("DailyRewardDay"));
+        for (int d = 1; d <= 6; ++d)
+            EXPECT_EQ(p.Day("Day" + std::to_string(d) + "/Done")->activeSelf(), d < 6) << d;
         p.rewards->TakeReward(); // day 6 counts nothing
         p.w->Seconds(1.5);
         EXPECT_EQ(p.coins->text, "0");
@@ -179,6 +182,7 @@ TEST_F(DailyReward, DayFiveThenSixThenOneAgain) {
     EXPECT_EQ(StoredDay(), 1);
     EXPECT_TRUE(next.DayAnimator("Day1")->IsInState("DailyRewardDay"));
     EXPECT_EQ(next.DayColor(1), (wl::Color{1, 1, 1, 1}));
+    EXPECT_FALSE(next.Day("Day1/Done")->activeSelf());
 }
 
 TEST_F(DailyReward, CollectOnDaySixSendsThePopupAway) {
