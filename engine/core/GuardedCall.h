@@ -9,7 +9,9 @@
 //   logs one error line naming the step and the component:
 //   "<step> in <component>: <what>".
 // - The game goes on: the failed step ends there, the effects before it stay,
-//   and the next frame, event or call runs as usual.
+//   and the next frame, event or call runs as usual. A fault inside a timed
+//   sequence ends that sequence; the scheduler logs it the same way, naming
+//   the sequence and its component.
 //
 // A step that runs at every physics update (an overlap staying) would repeat
 // its fault fifty times a second; GuardedCallLogOnce logs such a fault once,
