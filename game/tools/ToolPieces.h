@@ -190,12 +190,13 @@ struct Glide {
     GoalIn goalIn;
 };
 // Moves `tool` toward `target` in straight steps until it is within the
-// arrival distance, then places it exactly on the goal. Ends early, leaving
-// the tool where it is, when the target goes away; the caller sees that in
-// its reference.
+// arrival distance, then places it exactly on the goal. A sequence awaits it
+// (`co_await pieces::GlideTo(...)`) and goes on when it ends. It ends early,
+// leaving the tool where it is, when the target goes away; the caller sees
+// that in its reference.
 wl::Sequence GlideTo(wl::Transform& tool, wl::Ref<wl::GameObject> target, Glide glide);
 
-// A tool takes the stage on a target: the tutorial panel shows, the other
+// Awaited like GlideTo. A tool takes the stage on a target: the tutorial panel shows, the other
 // tools are frozen from the next frame on (lock "MovementLock"), the tool's
 // drag component holds it (and may not send it home) and it glides onto the
 // target. The caller goes on when the glide ends; its target reference tells
