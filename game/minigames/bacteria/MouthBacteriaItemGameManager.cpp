@@ -118,6 +118,8 @@ void M::CreateOneBacteria() {
         copy->transform().localScale = {1, 1, 1};
         if (auto* rect = copy->GetComponent<wl::RectTransform>()) rect->anchoredPosition = {x, y};
         copy->tag = kBacteriaTag;
+        // Numbered in order of appearance, so scripts and tests can name each one.
+        copy->name = fmt::format("Bacteria{}", ++created_);
         if (wl::Animator* jump = JumperAnimator(*copy)) {
             jump->speed = random.Range(minBacteriaAnimationSpeed, maxBacteriaAnimationSpeed);
             jump->Play("MouthBacteriaJump");

@@ -46,6 +46,8 @@ public:
 
     // ---- operations (bound by the panel) ----
     void StartGame();
+    // Puts a copy of a random template at a random place of the area, named
+    // "Bacteria1", "Bacteria2", ... in order of appearance.
     void CreateOneBacteria();
     void GameCompleted();
 
@@ -63,6 +65,8 @@ private:
     wl::Sequence GameCompletedSequence();
     int UnsquashedBacteria() const;
     void ShowBacteriaLeft();
+
+    int created_ = 0; // bacteria this panel has made
 };
 
 } // namespace wardlark
