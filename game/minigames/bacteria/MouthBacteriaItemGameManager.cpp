@@ -102,8 +102,8 @@ void M::CreateOneBacteria() {
         if (bacterias.empty()) throw wl::ScriptError("bacterias has no templates");
         wl::GameObject* root = rootObjectsForBacterias.get();
         if (!root) throw wl::ScriptError("rootObjectsForBacterias is not set");
-        const wl::Vec2 a = Anchored(topLeftBorderForBacteriaCreation.get(),
-                                    "topLeftBorderForBacteriaCreation");
+        const wl::Vec2 a =
+            Anchored(topLeftBorderForBacteriaCreation.get(), "topLeftBorderForBacteriaCreation");
         const wl::Vec2 b = Anchored(bottomRightBorderForBacteriaCreation.get(),
                                     "bottomRightBorderForBacteriaCreation");
         wl::Random& random = world().random();
@@ -124,9 +124,8 @@ void M::CreateOneBacteria() {
             jump->speed = random.Range(minBacteriaAnimationSpeed, maxBacteriaAnimationSpeed);
             jump->Play("MouthBacteriaJump");
         } else {
-            throw wl::ScriptError(
-                fmt::format("template '{}' has no jumper with an animation controller",
-                            source->Path()));
+            throw wl::ScriptError(fmt::format(
+                "template '{}' has no jumper with an animation controller", source->Path()));
         }
     });
 }

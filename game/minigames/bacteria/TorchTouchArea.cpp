@@ -20,7 +20,8 @@ void TorchTouchArea::OnPointerDown(const wl::PointerEvent&) {
 }
 
 void TorchTouchArea::OnPointerUp(const wl::PointerEvent&) {
-    if (BlacknesDragScript* light = torch.get(); light && light->isHoldingItem) light->ReleaseItem();
+    if (BlacknesDragScript* light = torch.get(); light && light->isHoldingItem)
+        light->ReleaseItem();
 }
 
 } // namespace wardlark

@@ -13,8 +13,8 @@
 #include "game/level/LevelManager.h"
 #include "game/level/SceneCalls.h"
 #include "game/tools/DragMotion.h"
-#include "game/tools/HoldToolCalls.h"
 #include "game/tools/HoldItemOverItem.h"
+#include "game/tools/HoldToolCalls.h"
 
 #include <algorithm>
 
@@ -162,8 +162,7 @@ wl::Sequence N::GameCompletedSequence() {
     ShowStitchedWound();
     if (!needleItem) co_return;
     wl::GameObject* target = Target();
-    if (target && needleItem->playFinishedItemUsingParticle)
-        hold::ParticlesOf(target, true);
+    if (target && needleItem->playFinishedItemUsingParticle) hold::ParticlesOf(target, true);
     if (target && needleItem->hideTargetGraphics)
         hold::SetActive(hold::Child(target, "AnimationHolder"), false);
     if (needleItem->CheckIfAllItemsAreFinished()) co_await wl::Wait(0.7);

@@ -62,9 +62,9 @@ private:
     wl::Sequence StartGameSequence();
     wl::Sequence GameCompletedSequence();
     wl::GameObject* Target() const;
-    void MarkTargetDone();   // completion steps 2 and 3
+    void MarkTargetDone();    // completion steps 2 and 3
     void ShowStitchedWound(); // completion step 4
-    void GiveMovementBack(); // completion step 8
+    void GiveMovementBack();  // completion step 8
 
     int targetIndex_ = -1;
     std::optional<float> topLimitY_;

@@ -21,9 +21,8 @@ namespace {
 struct ThreadZones {
     std::string_view start, end;
 };
-constexpr std::array<ThreadZones, 3> kThreads{{{"Collider11", "Collider12"},
-                                               {"Collider21", "Collider22"},
-                                               {"Collider31", "Collider32"}}};
+constexpr std::array<ThreadZones, 3> kThreads{
+    {{"Collider11", "Collider12"}, {"Collider21", "Collider22"}, {"Collider31", "Collider32"}}};
 constexpr const char* kWoundStates[] = {"FirstStich", "SecondStich", "ThirdStich"};
 
 bool IsStart(std::string_view name) {

@@ -17,12 +17,9 @@ namespace wardlark::test {
 inline const std::string kMouthPanel = "Canvas/PopUps/MouthBacteriaPanel";
 
 inline LevelPlan MouthGamePlan(json gameChanges = json::object()) {
-    json game = {{"parentItem", ToolPath("MouthLight")},
-                 {"minBacteriaAnimationSpeed", 0},
-                 {"maxBacteriaAnimationSpeed", 0},
-                 {"minBacteriaCreationTime", 1000},
-                 {"maxBacteriaCreationTime", 1000},
-                 {"pointsForLevelComplete", 3}};
+    json game = {{"parentItem", ToolPath("MouthLight")}, {"minBacteriaAnimationSpeed", 0},
+                 {"maxBacteriaAnimationSpeed", 0},       {"minBacteriaCreationTime", 1000},
+                 {"maxBacteriaCreationTime", 1000},      {"pointsForLevelComplete", 3}};
     game.update(gameChanges);
     json overrides = {
         {"", {{"MouthBacteriaItemGameManager", game}}},
@@ -32,12 +29,12 @@ inline LevelPlan MouthGamePlan(json gameChanges = json::object()) {
     LevelPlan plan;
     plan.targets = {Target("Throat", 0, 150), Target("Dirt", 300, -300)};
     plan.popups = {{{"prefab", "MouthBacteriaPanel"}, {"overrides", overrides}}};
-    plan.tools = {Tool("MouthLight", "ToolPanel",
-                       With(Candidates({"Throat"}, false, false),
-                            {{"itemPanel", kMouthPanel},
-                             {"justOpensPopup", true},
-                             {"thisItemOpensMiniGame", true}})),
-                  Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
+    plan.tools = {
+        Tool("MouthLight", "ToolPanel",
+             With(Candidates({"Throat"}, false, false), {{"itemPanel", kMouthPanel},
+                                                         {"justOpensPopup", true},
+                                                         {"thisItemOpensMiniGame", true}})),
+        Tool("Sponge", "ToolHold", Candidates({"Dirt"}))};
     return plan;
 }
 
