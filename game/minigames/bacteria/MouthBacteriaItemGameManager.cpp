@@ -168,8 +168,10 @@ wl::Sequence M::GameCompletedSequence() {
         wl::Log::Errorf("{}: parentItem is not set; the tool is not marked done", DebugName());
         co_return;
     }
+    // A second completion (the scene may call GameCompleted) counts nothing again.
+    const bool countedBefore = parent->CheckIfAllItemsAreFinished();
     std::fill(parent->itemsDone.begin(), parent->itemsDone.end(), true);
-    if (!parent->CheckIfAllItemsAreFinished()) co_return;
+    if (countedBefore || !parent->CheckIfAllItemsAreFinished()) co_return;
     if (wl::Animator* icon = FirstChildAnimator(parent->tutorialCheckImageObjectHolder.get(),
                                                 parent->DebugName() + ": check icon"))
         icon->Play("CheckIconFinished");

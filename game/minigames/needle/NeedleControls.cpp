@@ -179,10 +179,12 @@ void N::MarkTargetDone() {
         wl::Log::Errorf("{}: needleItem is not set; no wound is marked done", DebugName());
         return;
     }
+    // A wound marked before (a second completion) counts nothing again.
+    const bool countedBefore = tool->CheckIfAllItemsAreFinished();
     if (targetIndex_ >= 0 && targetIndex_ < static_cast<int>(tool->itemsDone.size()))
         tool->itemsDone[targetIndex_] = true;
     hold::SetActive(closeButtonFinishedAnimationHolder.get(), true);
-    if (!tool->CheckIfAllItemsAreFinished()) return;
+    if (countedBefore || !tool->CheckIfAllItemsAreFinished()) return;
     if (wl::Animator* icon = FirstChildAnimator(tool->tutorialCheckImageObjectHolder.get(),
                                                 tool->DebugName() + ": check icon"))
         icon->Play("CheckIconFinished");

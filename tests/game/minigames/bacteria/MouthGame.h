@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/minigames/bacteria/Bacteria.h"
 #include "game/minigames/bacteria/MouthBacteriaItemGameManager.h"
+#include "game/tools/BlacknesDragScript.h"
 
 #include <string>
 

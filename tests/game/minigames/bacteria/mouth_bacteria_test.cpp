@@ -66,9 +66,12 @@ TEST_F(MouthGame, TheLabelCountsDownAndTheLastSquashFinishesTheMouthLight) {
     EXPECT_EQ(s.Completed(), 2);
     EXPECT_TRUE(s.level->CheckIfPhaseIsFinished());
 
-    // Taps after the end are ignored; the squashed bacteria go away.
+    // Taps after the end are ignored, a second completion counts nothing, and
+    // the squashed bacteria go away.
     Germ(s, "Bacteria1")->BacteriaClicked();
     EXPECT_EQ(MouthBacteriaItemGameManager::points, 2);
+    game->GameCompleted();
+    EXPECT_EQ(s.Completed(), 2);
     w.Seconds(1);
     EXPECT_EQ(w->FindPath(kMouthPanel + "/Bacterias/Placed1"), nullptr);
     EXPECT_EQ(w->FindPath(kMouthPanel + "/Bacterias/Bacteria1"), nullptr);

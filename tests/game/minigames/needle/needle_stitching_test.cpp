@@ -146,6 +146,13 @@ TEST_F(NeedleGame, TheThirdStitchFinishesTheWoundAndTheLastWoundTheTool) {
     EXPECT_TRUE(s.level->CheckIfPhaseIsFinished());
     EXPECT_GE(s.Plays("BigParticle"), 2);
     EXPECT_EQ(s.Plays("WoundStichedSound"), 6);
+
+    // Shown and completed once more (the scene may bind GameCompleted): no second count.
+    s.Menu()->ShowPopUpMenu(s.Find(kNeedlePanel));
+    w.Seconds(0.5);
+    game->GameCompleted();
+    w.Seconds(3);
+    EXPECT_EQ(s.Completed(), 2);
 }
 
 // Closing the panel while its completion runs settles the tool at once:
