@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/audio/SoundManager.h"
 #include "game/minigames/bacteria/MouthBacteriaItemGameManager.h"
+#include "game/minigames/bacteria/TorchTouchArea.h"
 
 #include <string_view>
 
@@ -24,8 +25,26 @@ void Bacteria::OnCreate() {
     alreadySquashed = false;
 }
 
-void Bacteria::OnPointerDown(const wl::PointerEvent&) {
-    if (visible) BacteriaClicked();
+namespace {
+// The panel's torch touch area above a bacterium, if any.
+TorchTouchArea* TorchAbove(wl::Transform& t) {
+    for (wl::Transform* p = t.parent(); p; p = p->parent())
+        if (auto* area = p->gameObject().GetComponent<TorchTouchArea>()) return area;
+    return nullptr;
+}
+} // namespace
+
+void Bacteria::OnPointerDown(const wl::PointerEvent& e) {
+    if (visible) {
+        BacteriaClicked();
+        return;
+    }
+    // A press on a bacterium in the dark takes hold of the light, as the dark panel does.
+    if (TorchTouchArea* torch = TorchAbove(transform())) torch->OnPointerDown(e);
+}
+
+void Bacteria::OnPointerUp(const wl::PointerEvent& e) {
+    if (TorchTouchArea* torch = TorchAbove(transform())) torch->OnPointerUp(e);
 }
 
 void Bacteria::OnOverlapEnter(wl::GameObject& other) {

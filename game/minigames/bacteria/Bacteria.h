@@ -2,7 +2,8 @@
 // One bacterium of the mouth game, on the innermost of its three levels
 // (root tagged "Bacteria" -> jumper with the jump and squash animations ->
 // this object, with its zone and picture). It can be tapped only while the
-// torch light, the zone of "BlacknessHolder", lies over it.
+// torch light, the zone of "BlacknessHolder", lies over it; a press on it in
+// the dark takes hold of the light instead (through the panel's touch area).
 #include "engine/core/Component.h"
 
 namespace wardlark {
@@ -22,6 +23,7 @@ public:
     void OnCreate() override;
     bool HandlesPointer() const override { return true; }
     void OnPointerDown(const wl::PointerEvent& e) override;
+    void OnPointerUp(const wl::PointerEvent& e) override;
     void OnOverlapEnter(wl::GameObject& other) override;
     void OnOverlapExit(wl::GameObject& other) override;
 };

@@ -17,8 +17,15 @@ TEST_F(MouthGame, ABacteriumThatLeftTheLightCannotBeTappedUntilItIsBack) {
     EXPECT_TRUE(Germ(s, "Placed2")->visible);
     LightOff(s);
     EXPECT_FALSE(Germ(s, "Placed2")->visible);
+    const auto away = [&] {
+        return glm::distance(Light(s)->transform().position(),
+                             Body(s, "Placed2")->transform().position());
+    };
+    const float before = away();
     Tap(s, "Placed2");
     EXPECT_FALSE(Germ(s, "Placed2")->alreadySquashed);
+    EXPECT_LT(away(), before) << "a press in the dark takes hold of the light";
+    EXPECT_FALSE(Light(s)->GetComponent<BlacknesDragScript>()->isHoldingItem) << "and lets it go";
     EXPECT_EQ(MouthBacteriaItemGameManager::points, 0);
     EXPECT_EQ(s.Plays("BoneMatchedSound"), 0);
 
