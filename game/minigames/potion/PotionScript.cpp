@@ -47,8 +47,17 @@ void PotionScript::SetZone(bool on) {
     if (auto* zone = GetComponent<wl::Zone>()) zone->SetEnabled(on);
 }
 
+// The start is kept relative to the parent as well: the panel may still be
+// growing in when the bottles see their first frame, so the world position of
+// that moment is not where the bottle stands once the panel is open.
+wl::Vec3 PotionScript::StartWorld() const {
+    const wl::Transform* parent = transform().parent();
+    return parent ? parent->TransformPoint(startLocal_) : startLocal_;
+}
+
 void PotionScript::OnFirstFrame() {
     startPosition = transform().position();
+    startLocal_ = transform().localPosition;
     if (ItemDragScript* drag = Drag()) startSpeed = drag->draggingSpeed;
     pouring = false;
 }
@@ -56,6 +65,7 @@ void PotionScript::OnFirstFrame() {
 void PotionScript::OnEnable() {
     MagicPotionManager* manager = MagicPotionManager::magicPotionManager.get();
     if (!manager || !manager->firstTimeStarted) return;
+    startPosition = StartWorld();
     transform().SetPosition(startPosition);
     if (!potion && potionUsed)
         if (auto* anim = GetComponent<wl::Animator>()) anim->Play("MissionPotionUsed", 0, 1);
@@ -94,7 +104,9 @@ void PotionScript::Release() {
 void PotionScript::OnOverlapEnter(wl::GameObject& other) {
     if (other.name != kBlenderName) return;
     MagicPotionManager* manager = MagicPotionManager::magicPotionManager.get();
-    if (!manager || manager->pouringSequenceStarted) return;
+    // A bottle the automatic potion is already pouring may reach the blender
+    // after the previous pour has ended; it pours once.
+    if (!manager || manager->pouringSequenceStarted || pourUnderWay_) return;
     pouring = true;
     if (ItemDragScript* drag = Drag()) drag->draggingSpeed = 0;
     SetZone(false);
@@ -111,6 +123,7 @@ wl::Sequence PotionScript::Pour() {
         wl::Log::Errorf("{}: no potion game is running", DebugName());
         co_return;
     }
+    pourUnderWay_ = true;
     manager->SetCloseButtonInteractable(false);
     manager->pouringSequenceStarted = true;
     if (ItemDragScript* drag = Drag()) drag->draggingSpeed = 0;
@@ -151,7 +164,12 @@ wl::Sequence PotionScript::Pour() {
     Release();
     co_await wl::Wait(kBeforeAppear);
 
+    pourUnderWay_ = false;
     PlayStateOn(&gameObject(), "PotionAppear", DebugName());
+}
+
+void PotionScript::OnDisable() {
+    pourUnderWay_ = false; // hiding stopped the pour
 }
 
 void PotionScript::ReturnToStartPosition() {
@@ -159,6 +177,7 @@ void PotionScript::ReturnToStartPosition() {
 }
 
 wl::Sequence PotionScript::Return() {
+    startPosition = StartWorld();
     while (glm::length(transform().position() - startPosition) >= kReturnArrival) {
         const MagicPotionManager* manager = MagicPotionManager::magicPotionManager.get();
         const float step = manager ? manager->ReturningStep() : 0;

@@ -27,6 +27,7 @@ public:
 
     void OnFirstFrame() override;
     void OnEnable() override;
+    void OnDisable() override;
     bool HandlesPointer() const override { return true; }
     void OnPointerDown(const wl::PointerEvent&) override;
     void OnPointerUp(const wl::PointerEvent&) override;
@@ -37,6 +38,11 @@ private:
     wl::Sequence Return();
     ItemDragScript* Drag() const;
     void SetZone(bool on);
+
+    wl::Vec3 StartWorld() const;
+
+    wl::Vec3 startLocal_{0, 0, 0}; // the start relative to the parent
+    bool pourUnderWay_ = false;    // this bottle's pour sequence is running
 };
 
 } // namespace wardlark
