@@ -23,6 +23,11 @@ struct Playthrough {
     const char* sound; // a sound only that mini-game makes
 };
 
+// Names the case in test listings (instead of its bytes).
+void PrintTo(const Playthrough& p, std::ostream* os) {
+    *os << p.name;
+}
+
 class MiniGamePlaythrough : public ::testing::TestWithParam<Playthrough> {};
 
 TEST_P(MiniGamePlaythrough, ReachesTheNextPhaseButtonThroughTheMiniGame) {
