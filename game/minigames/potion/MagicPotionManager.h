@@ -9,8 +9,8 @@
 //
 // Hiding the panel stops every sequence on it. When it is shown again an
 // unfinished game is made playable: no pour or restart is left half done,
-// the bottles are at home, the close button and (when a video was earned and
-// not yet used) the automatic button are back.
+// the bottles are at home, the close button works again, and an automatic
+// potion that a watched video earned goes on.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -76,16 +76,16 @@ public:
     // True when no bottle is pouring.
     bool CheckIfAtLeastOnePotionIsPouring() const;
 
-    // The sequences, for the bottles and the scene.
-    wl::Sequence ColorChange(wl::Color c);
+    // For the bottles: the close button's state during a pour, and the
+    // return step (at an unknown screen density, that of 96 dots per inch).
     void SetCloseButtonInteractable(bool interactable);
-    // The drag component's glide-home distance per step, never endless.
     float ReturningStep() const;
 
     void OnEnable() override;
 
 private:
     wl::Sequence StartGameSequence();
+    wl::Sequence ColorChange(wl::Color c);
     wl::Sequence RestartMission();
     wl::Sequence GameCompletedSequence();
     wl::Sequence AutomaticPotion();
