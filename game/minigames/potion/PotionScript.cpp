@@ -83,9 +83,13 @@ void PotionScript::OnPointerDown(const wl::PointerEvent&) {
         SetZone(true);
         return;
     }
-    // The game holds the bottles still (a pour or a new mission is under way).
+    // The game holds the bottles still (a pour or a new mission is under way);
+    // the bottle shakes to say "not now".
     if (drag) drag->draggingSpeed = 0;
     SetZone(false);
+    if (potion && !pourUnderWay_)
+        if (auto* anim = GetComponent<wl::Animator>(); anim && anim->HasState("PotionNotNow"))
+            anim->Play("PotionNotNow");
 }
 
 void PotionScript::OnPointerUp(const wl::PointerEvent&) {

@@ -141,7 +141,8 @@ TEST_F(PotionGame, BottlesPressedDuringAPourOrARestartDoNotMove) {
     EXPECT_FALSE(CloseButtonWorks()) << "no closing in the middle of a pour";
     const int other = game->usedIndices[1];
     const wl::Vec3 before = Bottle(other)->transform().position();
-    level.DragTo(Bottle(other), Blender());
+    level.DragTo(Bottle(other), Blender(), 3);
+    EXPECT_EQ(LevelScene::State(Bottle(other)), "PotionNotNow") << "it shakes: not now";
     EXPECT_EQ(Bottle(other)->transform().position(), before);
     level.Up(Blender());
     w.Seconds(2.5);
@@ -151,8 +152,8 @@ TEST_F(PotionGame, BottlesPressedDuringAPourOrARestartDoNotMove) {
     EXPECT_TRUE(CloseButtonWorks());
 
     DropOnBlender(Unwanted());
-    w.Seconds(1.8); // poured and compared: the new mission is on its way
-    ASSERT_TRUE(game->makingPotionAutomatically) << "the player waits for the new mission";
+    // Poured and compared: the new mission is on its way and the player waits.
+    ASSERT_TRUE(WaitFor([&] { return game->makingPotionAutomatically; }, 3));
     const wl::Vec3 still = Bottle(other)->transform().position();
     level.DragTo(Bottle(other), Blender());
     EXPECT_EQ(Bottle(other)->transform().position(), still);
