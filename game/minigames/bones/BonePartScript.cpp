@@ -6,9 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Zone.h"
 #include "game/audio/SoundManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/minigames/bones/BonePuzzleManager.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <algorithm>
 
@@ -58,8 +58,8 @@ void BonePartScript::OnOverlapEnter(wl::GameObject& other) {
     if (auto* drag = GetComponent<ItemDragScript>()) drag->draggingSpeed = 0;
     SetZone(false);
     SoundManager::PlaySound("BoneMatchedSound");
-    PlayStateOn(&other, "BonesSuccess", other.Path());
-    SetActive(smallImageObject.get(), false, DebugName() + ": smallImageObject");
+    pieces::PlayOn(&other, "BonesSuccess", other.Path());
+    pieces::SetActive(smallImageObject.get(), false, DebugName() + ": smallImageObject");
     if (BonePuzzleManager* manager = BonePuzzleManager::bonePuzzleManager.get())
         manager->UpdateProgressBar();
     else

@@ -7,9 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Zone.h"
 #include "game/audio/SoundManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/minigames/potion/MagicPotionManager.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <algorithm>
 
@@ -148,7 +148,7 @@ wl::Sequence PotionScript::Pour() {
                         manager->DebugName());
     }
 
-    PlayStateOn(&gameObject(), "PotionPour", DebugName());
+    pieces::PlayOn(&gameObject(), "PotionPour", DebugName());
     co_await wl::Wait(kTipSeconds);
 
     SoundManager::PlaySound("FruitInBlenderSound");
@@ -169,7 +169,7 @@ wl::Sequence PotionScript::Pour() {
     co_await wl::Wait(kBeforeAppear);
 
     pourUnderWay_ = false;
-    PlayStateOn(&gameObject(), "PotionAppear", DebugName());
+    pieces::PlayOn(&gameObject(), "PotionAppear", DebugName());
 }
 
 void PotionScript::OnDisable() {
