@@ -32,7 +32,8 @@ constexpr double kAfterFinishSeconds = 0.7;
 constexpr double kOnTargetSeconds = 2;
 // The glide onto a target in the frame of the tool's parent: steps of at most
 // 1600 units (one move from anywhere on the screen) every 0.02 s, until within 10.
-constexpr pieces::Glide kGlide{1600, 0.02, 10, pieces::GoalIn::ParentsFrame};
+constexpr pieces::Glide kGlide{pieces::StepRule::AtMost, 1600, 0.02, 10,
+                               pieces::GoalIn::ParentsFrame};
 
 LevelManager& RegisteredLevel() {
     LevelManager* level = LevelManager::levelManager.get();

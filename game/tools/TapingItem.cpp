@@ -51,7 +51,7 @@ constexpr double kTapSeconds = 0.7;      // one tap is played out this long
 constexpr double kHideTargetSeconds = 1; // a finished target's picture goes after this
 // The glide onto a target: steps of at most 0.2 world units every 0.02 s,
 // until the tool is within 10 units (in x and y); then it sits on the target.
-constexpr pieces::Glide kGlide{0.2f, 0.02, 10, pieces::GoalIn::World};
+constexpr pieces::Glide kGlide{pieces::StepRule::AtMost, 0.2f, 0.02, 10, pieces::GoalIn::World};
 
 } // namespace
 

@@ -11,6 +11,7 @@
 // error line naming `what` when it is missing; the form without skips quietly
 // an object the designer may leave out. Either way the game goes on.
 #include "engine/core/Assets.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 
@@ -179,12 +180,17 @@ void LetGoFromTarget(wl::Component& tool);
 
 // ---------------------------------------------------------------- glide and blink
 
-// Where the goal of a glide is taken: the target's world position, or the
-// target's local position less the tool's parent's (the target and the tool's
-// parent share a parent), z 0, as the tool's local position.
-enum class GoalIn { World, ParentsFrame };
+// Where the goal of a glide is taken and the tool moved: in world positions;
+// as the tool's local position, the goal being the target's local position
+// less the tool's parent's (the two share a parent), z 0; or as the tool's
+// local position toward a local point.
+enum class GoalIn { World, ParentsFrame, Local };
+// How far one step goes: at most `amount` units, or the share `amount` times
+// the frame time (at most all) of the way that is left.
+enum class StepRule { AtMost, ShareOfTheWay };
 struct Glide {
-    float maxStep;      // length of one step, at most
+    StepRule rule;
+    float amount;
     double stepSeconds; // scaled seconds between two steps
     float arrival;      // within this (in x and y) the tool is placed on the goal
     GoalIn goalIn;
@@ -195,6 +201,8 @@ struct Glide {
 // leaving the tool where it is, when the target goes away; the caller sees
 // that in its reference.
 wl::Sequence GlideTo(wl::Transform& tool, wl::Ref<wl::GameObject> target, Glide glide);
+// The same toward a fixed point (GoalIn::World or GoalIn::Local).
+wl::Sequence GlideTo(wl::Transform& tool, wl::Vec3 point, Glide glide);
 
 // Awaited like GlideTo. A tool takes the stage on a target: the tutorial panel shows, the other
 // tools are frozen from the next frame on (lock "MovementLock"), the tool's

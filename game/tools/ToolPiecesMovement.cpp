@@ -6,9 +6,13 @@
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptError.h"
+#include "engine/core/World.h"
 #include "game/level/LevelManager.h"
 #include "game/tools/ItemDragScript.h"
 #include "game/tools/ToolPieces.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace wardlark::pieces {
 
@@ -104,25 +108,49 @@ void PlaceAt(wl::Transform& tool, const wl::Vec3& point, GoalIn goalIn) {
     else
         tool.localPosition = point;
 }
+
+// One step from `at` toward `goal` by the glide's rule, stopping on the goal.
+wl::Vec3 Step(const wl::Transform& tool, const wl::Vec3& at, const wl::Vec3& goal,
+              const Glide& glide) {
+    const wl::Vec3 way = goal - at;
+    if (glide.rule == StepRule::ShareOfTheWay) {
+        const float dt = tool.gameObject().world().time().deltaTime;
+        return at + way * std::clamp(glide.amount * dt, 0.0f, 1.0f);
+    }
+    const float length = glm::length(way);
+    return length <= glide.amount ? goal : at + way * (glide.amount / length);
+}
+
+// The glide itself; `goal()` gives the goal of each step, or nothing once it is gone.
+template <class GoalOf> wl::Sequence GlideLoop(wl::Transform& tool, GoalOf goal, Glide glide) {
+    for (;;) {
+        const std::optional<wl::Vec3> g = goal();
+        if (!g) co_return;
+        const wl::Vec3 at = Where(tool, glide.goalIn);
+        if (DistanceXY(at, *g) <= glide.arrival) {
+            PlaceAt(tool, *g, glide.goalIn);
+            co_return;
+        }
+        PlaceAt(tool, Step(tool, at, *g, glide), glide.goalIn);
+        co_await wl::Wait(glide.stepSeconds);
+    }
+}
 } // namespace
 
 wl::Sequence GlideTo(wl::Transform& tool, wl::Ref<wl::GameObject> target, Glide glide) {
-    for (;;) {
-        const wl::GameObject* goal = target.get();
-        if (!goal) co_return;
-        const wl::Vec3 g = Goal(tool, *goal, glide.goalIn);
-        const wl::Vec3 at = Where(tool, glide.goalIn);
-        if (DistanceXY(at, g) <= glide.arrival) {
-            PlaceAt(tool, g, glide.goalIn);
-            co_return;
-        }
-        // A straight step of at most maxStep, stopping on the goal.
-        const wl::Vec3 way = g - at;
-        const float length = glm::length(way);
-        PlaceAt(tool, length <= glide.maxStep ? g : at + way * (glide.maxStep / length),
-                glide.goalIn);
-        co_await wl::Wait(glide.stepSeconds);
-    }
+    return GlideLoop(
+        tool,
+        [&tool, target, glide]() -> std::optional<wl::Vec3> {
+            const wl::GameObject* goal = target.get();
+            if (!goal) return std::nullopt;
+            return Goal(tool, *goal, glide.goalIn);
+        },
+        glide);
+}
+
+wl::Sequence GlideTo(wl::Transform& tool, wl::Vec3 point, Glide glide) {
+    return GlideLoop(
+        tool, [point]() -> std::optional<wl::Vec3> { return point; }, glide);
 }
 
 wl::Sequence TakeTheStage(wl::Component& tool, ToolParts parts, wl::Ref<wl::GameObject> target,
