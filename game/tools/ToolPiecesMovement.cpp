@@ -140,10 +140,10 @@ template <class GoalOf> wl::Sequence GlideLoop(wl::Transform& tool, GoalOf goal,
 wl::Sequence GlideTo(wl::Transform& tool, wl::Ref<wl::GameObject> target, Glide glide) {
     return GlideLoop(
         tool,
-        [&tool, target, glide]() -> std::optional<wl::Vec3> {
+        [self = &tool, target, glide]() -> std::optional<wl::Vec3> {
             const wl::GameObject* goal = target.get();
             if (!goal) return std::nullopt;
-            return Goal(tool, *goal, glide.goalIn);
+            return Goal(*self, *goal, glide.goalIn);
         },
         glide);
 }
