@@ -1,5 +1,6 @@
 // The game state on creation: the first run, stored lock lists, damaged ones,
 // and the lock lookups every other part reads through.
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "engine/platform/DeviceSettings.h"
@@ -63,7 +64,7 @@ TEST_F(GameState, FirstRunWritesTheDefaultLocksAndStartsAtPatientZero) {
     EXPECT_TRUE(w.Errors().empty());
 }
 
-struct StoredLocks {
+struct StoredLocks : wl::test::NamedCase {
     const char* stored;
     int lastUnlockedBefore;
     int lastUnlockedAfter;
@@ -95,19 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StoredLockLists,
     ::testing::Values(
         // Two patients unlocked: the first "nein" is entry 3.
-        StoredLocks{"ja,xdag,fdqf,nein,nein,nein,nein,nein,nein", 0, 2, 9, "3", false},
-        // Everyone unlocked: the previous value stays.
-        StoredLocks{"ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 0, 0, 9, nullptr,
+        StoredLocks{"TwoUnlocked", "ja,xdag,fdqf,nein,nein,nein,nein,nein,nein", 0, 2, 9, "3",
                     false},
-        StoredLocks{"ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 4, 4, 9, nullptr,
+        // Everyone unlocked: the previous value stays.
+        StoredLocks{"AllUnlockedFromZero", "ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx",
+                    0, 0, 9, nullptr, false},
+        StoredLocks{"AllUnlockedKeepsTheIndex",
+                    "ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 4, 4, 9, nullptr,
                     false},
         // Short lists are kept as they are, with an error line.
-        StoredLocks{"ja,xdag,nein", 0, 1, 3, "2", true},
-        StoredLocks{"ja,xdag", 6, 6, 2, nullptr, true},
+        StoredLocks{"ShortWithALock", "ja,xdag,nein", 0, 1, 3, "2", true},
+        StoredLocks{"ShortWithoutALock", "ja,xdag", 6, 6, 2, nullptr, true},
         // "nein" at entry 0 never makes the index negative.
-        StoredLocks{"nein,nein,nein,nein,nein,nein,nein,nein,nein", 3, 0, 9, "0", false},
+        StoredLocks{"LockedAtEntryZero", "nein,nein,nein,nein,nein,nein,nein,nein,nein", 3, 0, 9,
+                    "0", false},
         // Damaged values: empty, or no commas at all.
-        StoredLocks{"", 0, 0, 1, nullptr, true}, StoredLocks{"garbage", 0, 0, 1, nullptr, true}));
+        StoredLocks{"Empty", "", 0, 0, 1, nullptr, true},
+        StoredLocks{"NoCommas", "garbage", 0, 0, 1, nullptr, true}),
+    wl::test::CaseName{});
 
 TEST_F(GameState, LocksStoredAsAnIntegerReadAsOneEmptyEntry) {
     wl::Preferences::Instance().SetInt(PrefsKeys::Karakteri, 7);
