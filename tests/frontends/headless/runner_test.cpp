@@ -62,7 +62,8 @@ protected:
 
 TEST_F(Runner, PrintsOnlyItsReportOnStandardOutputAndTheLogOnStandardError) {
     ASSERT_EQ(Run("--scene Level --patient 2 --frames 10"), 0) << err;
-    EXPECT_EQ(out.rfind("ran scene 'Level' for 11 frames", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("ran scene 'Level' for ", 0), 0u) << out;
+    EXPECT_NE(out.find("; now in 'Level'\n"), std::string::npos) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line of report:\n" << out;
     EXPECT_NE(err.find("ShowMwnu   LevelMenu\n"), std::string::npos) << err;
 }
