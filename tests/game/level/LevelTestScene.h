@@ -4,6 +4,7 @@
 // pictures, the dressing tool, the phase buttons and views, and a Levels.xml
 // written to a scratch folder for the "Levels" resource.
 #include "Animation.h"
+#include "SoundManagerStage.h"
 #include "Sounds.h"
 #include "TestWorld.h"
 
@@ -215,16 +216,8 @@ struct LevelScene {
     // A sound manager with the two sources the level plays.
     void AddSounds() {
         SoundManager::ResetStatics();
-        wl::GameObject* manager = w.InactiveObject("SoundManager");
-        auto* sounds = manager->AddComponent<SoundManager>();
-        const auto source = [&](const char* name) {
-            auto* s = w.Object(name, manager)->AddComponent<wl::AudioSource>();
-            s->clip = wl::SoundClip{name};
-            return s;
-        };
-        sounds->bigParticle = source("BigParticle");
-        sounds->smallClockSound = source("SmallClockSound");
-        manager->SetActive(true);
+        AddSoundManager(w, {{"BigParticle", &SoundManager::bigParticle},
+                            {"SmallClockSound", &SoundManager::smallClockSound}});
     }
 
     // How often the sound `name` was started so far.

@@ -9,6 +9,7 @@
 // with 10 pixels per world unit and the world origin in its middle.
 #include "Animation.h"
 #include "Pointer.h"
+#include "SoundManagerStage.h"
 #include "Sounds.h"
 #include "TestWorld.h"
 
@@ -190,18 +191,10 @@ struct TapStage {
 
     // A sound manager with the sources the tools play.
     void AddSounds() {
-        wl::GameObject* manager = w.InactiveObject("SoundManager");
-        auto* sounds = manager->AddComponent<SoundManager>();
-        const auto source = [&](const char* name) {
-            auto* s = w.Object(name, manager)->AddComponent<wl::AudioSource>();
-            s->clip = wl::SoundClip{name};
-            return s;
-        };
-        sounds->stetoscopeSound = source("StetoscopeSound");
-        sounds->pressurePumpSound = source("PressurePumpSound");
-        sounds->smallParticle = source("SmallParticle");
-        sounds->bigParticle = source("BigParticle");
-        manager->SetActive(true);
+        AddSoundManager(w, {{"StetoscopeSound", &SoundManager::stetoscopeSound},
+                            {"PressurePumpSound", &SoundManager::pressurePumpSound},
+                            {"SmallParticle", &SoundManager::smallParticle},
+                            {"BigParticle", &SoundManager::bigParticle}});
     }
 
     // How often the sound `name` was started so far.
