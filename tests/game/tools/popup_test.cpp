@@ -2,6 +2,7 @@
 // finished tool for the phase in full (sound, particles, next-phase button)
 // or leaves the counting to the tool's timed work, gives movement back and
 // closes the popup.
+#include "CaseName.h"
 #include "TapTestScene.h"
 
 #include "game/level/TargetItem.h"
@@ -78,7 +79,7 @@ protected:
     PopupItem* item = nullptr;
 };
 
-struct FinishedCase {
+struct FinishedCase : wl::test::NamedCase {
     int currentPhase;
     bool nextPhaseButton;
 };
@@ -101,7 +102,9 @@ TEST_P(PopupChoiceFinishingThePhase, PlaysTheSuccessEffectsAndShowsTheWayOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, PopupChoiceFinishingThePhase,
-                         ::testing::Values(FinishedCase{0, true}, FinishedCase{1, false}));
+                         ::testing::Values(FinishedCase{"NotTheLastPhase", 0, true},
+                                           FinishedCase{"TheLastPhase", 1, false}),
+                         wl::test::CaseName{});
 
 TEST_F(Popup, AChoiceForAnUnfinishedToolCountsNothingButFreesTheToolsAndCloses) {
     Choose();
