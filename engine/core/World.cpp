@@ -12,11 +12,10 @@ World* gCurrent = nullptr;
 
 } // namespace
 
-World::World()
-    : sequences_(std::make_unique<SequenceScheduler>(*this)),
-      scenes_(std::make_unique<SceneManager>(*this)) {
+World::World() : sequences_(std::make_unique<SequenceScheduler>(*this)) {
     previousCurrent_ = gCurrent;
     gCurrent = this;
+    CreateEngineModules();
 }
 
 World::~World() {
@@ -311,7 +310,8 @@ void World::Step() {
 
 void World::Step(float delta) {
     phase_ = FramePhase::LoadScene;
-    scenes_->ApplyPending();
+    for (size_t i = 0; i < modules_.size(); ++i)
+        modules_[i].second->ApplySceneLoad(*this);
 
     phase_ = FramePhase::AdvanceTime;
     if (!(delta >= 0)) delta = 0; // NaN or negative

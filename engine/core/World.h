@@ -3,7 +3,7 @@
 // sequences, the engine modules and the scenes, and runs the frame.
 //
 // Frame order (World::Step):
-//   1. apply a scene load asked for in the previous frame
+//   1. apply a scene load asked for in the previous frame (modules: ApplySceneLoad)
 //   2. advance the clocks
 //   3. sample input                          (modules: SampleInput)
 //   4. first-frame callbacks that are due    (OnFirstFrame)
@@ -14,9 +14,11 @@
 //   9. animation controllers and particles   (modules: Animate)
 //  10. after-update callbacks                (OnAfterFrame)
 //  11. deferred destruction
-//  12. rendering, then after-render callbacks (modules: Render; OnAfterRender)
+//  12. rendering, then after-render callbacks (modules: Render, the front
+//      end's render hook last; OnAfterRender)
 //  13. sequences waiting on the end of the frame
 //
+// Within a phase the modules run in the order of EngineModuleList.cpp.
 // Callbacks run in execution order: class priority (lower first), then the
 // hierarchy in pre-order, then the component's place on its object.
 #include "engine/core/EngineModule.h"
@@ -26,6 +28,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,9 +112,16 @@ public:
     void SendQuit();
 
     // ---- modules and scenes ----
+    // The engine's modules exist from the world's creation, in frame order:
+    // scenes, screen, user interface, physics, input, animation, audio, and the
+    // front end's render hook. A module of any other type is added after them
+    // on its first use.
     template <class M> M& Module();
     template <class M> M* FindModule() const;
     SceneManager& scenes() { return *scenes_; }
+    // What the front end draws in the rendering phase (after the layout, before
+    // the after-render callbacks); replaces the hook set before.
+    void SetRenderHook(std::function<void(World&)> draw);
 
     // ---- building (scene loading, copying) ----
     // While building, new objects and components get no callbacks; EndBuild
@@ -154,6 +164,8 @@ private:
     void RemoveNow(GameObject& object);
     EngineModule* FindModuleByType(std::type_index type) const;
     EngineModule& AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
+    void CreateEngineModules(); // the list, in frame order: EngineModuleList.cpp
+    template <class M> M& AddEngineModule();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
@@ -167,7 +179,7 @@ private:
     std::unique_ptr<SequenceScheduler> sequences_;
 
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
-    std::unique_ptr<SceneManager> scenes_;
+    SceneManager* scenes_ = nullptr; // one of the modules
 
     Time time_;
     double fixedClock_ = 0;

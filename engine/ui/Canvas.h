@@ -22,8 +22,6 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
-
-    void OnEnable() override; // makes sure the layout pass runs in this world
 };
 
 } // namespace wl

@@ -1,7 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/input/EngineModules.h"
 #include "engine/input/ViewGeometry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
@@ -48,7 +47,6 @@ bool ReadVec2(const nlohmann::json& j, Vec2& out) {
 }
 
 void ReadRectKey(GameObject& o, const nlohmann::json& j, std::vector<std::string>& errors) {
-    EngineModules::Ensure(o.world()); // so the built tree is laid out before it comes alive
     if (!j.is_object()) {
         errors.push_back("expected an object such as {\"anchorMin\": [0, 0], \"pos\": [x, y], "
                          "\"size\": [w, h]}, got " +
@@ -172,10 +170,6 @@ void RectTransform::GetWorldCorners(Vec3 out[4]) const {
     const Vec2 local[4] = {r.min, {r.min.x, r.max().y}, r.max(), {r.max().x, r.min.y}};
     for (int i = 0; i < 4; ++i)
         out[i] = transform().TransformPoint(Vec3(local[i], 0));
-}
-
-void RectTransform::OnEnable() {
-    EngineModules::Ensure(world());
 }
 
 void RectTransform::Apply() {

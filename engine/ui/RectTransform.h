@@ -86,8 +86,6 @@ public:
     // Brings this rectangle, its transform and those below it into agreement now.
     void Apply();
 
-    void OnEnable() override; // makes sure the layout pass runs in this world
-
     // Used by the layout pass: the rectangle inside `parent`, and the
     // agreement step between the fields and the transform.
     Rect RectIn(const Rect& parent) const;

@@ -12,7 +12,6 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Assets.h"
-#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
@@ -38,17 +37,6 @@ constexpr const char* kFontFile = "/usr/share/fonts/opentype/comic-neue/ComicNeu
 constexpr float kFixedDelta = 1.0f / 60.0f;
 constexpr int kDefaultScreenshotFrames = 60;
 constexpr int kBareLoopFrames = 300;
-
-// Lets the renderer draw in the engine's rendering phase, before the
-// after-render callbacks and the end-of-frame sequences.
-class RenderHook : public EngineModule {
-public:
-    explicit RenderHook(World&) {}
-    std::function<void(World&)> draw;
-    void Render(World& world) override {
-        if (draw) draw(world);
-    }
-};
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -141,11 +129,13 @@ bool Game::Start() {
     world_->SetFrameDelta(kFixedDelta);
     if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
     FitPicture();
-    world_->Module<RenderHook>().draw = [this](World& w) {
+    // The renderer draws in the engine's rendering phase, before the
+    // after-render callbacks and the end-of-frame sequences.
+    world_->SetRenderHook([this](World& w) {
         const double t = Now();
         renderer_->DrawScene(w);
         drawSeconds_ = Now() - t;
-    };
+    });
 
     std::string scene = options_.scene;
     if (scene.empty()) scene = world_->scenes().NameOf(0).value_or("");

@@ -2,7 +2,6 @@
 // of overlaps by disabling, deactivating and destroying, rotated and scaled
 // shapes, and malformed zones.
 #include "TestWorld.h"
-#include "engine/input/EngineModules.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Zone.h"
 
@@ -50,7 +49,7 @@ protected:
         o->AddComponent<OverlapLog>();
         return o;
     }
-    PhysicsModule& physics() { return EngineModules::Physics(w.world()); }
+    PhysicsModule& physics() { return w.world().Module<PhysicsModule>(); }
     // One physics step, exactly.
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i)
