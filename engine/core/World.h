@@ -92,7 +92,6 @@ public:
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
 
     const std::vector<Transform*>& Roots() const { return roots_; }
-    std::vector<Transform*>& MutableRoots() { return roots_; }
 
     // ---- clocks, random ----
     Time& time() { return time_; }
@@ -133,24 +132,23 @@ public:
     // Runs `fn`, turning any exception into one error line naming `where`.
     template <class F> bool Guard(std::string_view where, F&& fn);
 
-    // ---- internal (used by GameObject, Transform, Component) ----
-    void HierarchyChanged() { orderDirty_ = true; }
+    int SequenceCount() const; // sequences running in this world
+    // Removes an object and its subtree at once, with their destruction
+    // callbacks (loaders discarding a failed build, set-up before a run,
+    // teardown). Frames use Destroy().
+    void DestroyNow(GameObject& object) { RemoveNow(object); }
+
+private:
+    // The engine's own parts reach the rest through WorldInternal.h.
+    friend class GameObject;
+    friend class Component;
+    friend struct WorldInternal;
     void ApplyActivityChange(GameObject& object, bool wasActiveInHierarchy);
     bool StartSequence(Component& owner, Sequence sequence, std::string name);
     void StopSequences(const Component& owner, std::optional<std::string_view> name);
     int CountSequences(const Component& owner) const;
-    int SequenceCount() const;
-    // Removes every top-level object that is neither marked to survive loads nor
-    // in `keep`, at once (scene loads).
     void DestroyAllExcept(const std::vector<GameObject*>& keep);
-    // Removes an object and its subtree at once, with their destruction callbacks
-    // (loaders discarding a failed build, teardown). Frames use Destroy().
-    void DestroyNow(GameObject& object) { RemoveNow(object); }
     void NotifySceneLoaded(int sceneIndex);
-
-private:
-    friend class GameObject;
-    friend class Component;
     void ComponentAttached(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);
