@@ -1,5 +1,6 @@
 #include "engine/physics/Zone.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"

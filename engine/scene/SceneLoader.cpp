@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/ComponentFields.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/ComponentFields.h"
+
 namespace wl {
 
 WL_COMPONENT(Canvas, 0) {
