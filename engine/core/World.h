@@ -76,6 +76,10 @@ public:
     // object and everything below it receive no callbacks.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    // Removes an object and its subtree at once, with their destruction
+    // callbacks (loaders discarding a failed build, set-up before a run,
+    // teardown). Frames use Destroy().
+    void DestroyNow(GameObject& object) { RemoveNow(object); }
     // Copies `source` with its subtree; references inside the copy point into
     // the copy. An active copy's creation and enable callbacks run in the call.
     GameObject* Instantiate(const GameObject& source, GameObject* parent = nullptr);
@@ -109,6 +113,7 @@ public:
     FramePhase phase() const { return phase_; }
     void SendAppPause(bool paused);
     void SendQuit();
+    int SequenceCount() const; // sequences running in this world
 
     // ---- modules and scenes ----
     // The engine's modules exist from the world's creation, in frame order:
@@ -131,12 +136,6 @@ public:
 
     // Runs `fn`, turning any exception into one error line naming `where`.
     template <class F> bool Guard(std::string_view where, F&& fn);
-
-    int SequenceCount() const; // sequences running in this world
-    // Removes an object and its subtree at once, with their destruction
-    // callbacks (loaders discarding a failed build, set-up before a run,
-    // teardown). Frames use Destroy().
-    void DestroyNow(GameObject& object) { RemoveNow(object); }
 
 private:
     // The engine's own parts reach the rest through WorldInternal.h.

@@ -20,6 +20,7 @@ namespace wl {
 
 class Canvas : public Component {
 public:
+    void OnEnable() override; // starts the layout pass of this world
     int sortingOrder = 0;
     bool overrideSorting = false;
 };

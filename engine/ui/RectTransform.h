@@ -59,6 +59,7 @@ struct RectLayoutState {
 
 class RectTransform : public Component {
 public:
+    void OnEnable() override; // starts the layout pass of this world
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
