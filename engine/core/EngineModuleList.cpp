@@ -26,7 +26,7 @@ public:
 } // namespace
 
 template <class M> M& World::AddEngineModule() {
-    return static_cast<M&>(AddModule(typeid(M), std::make_unique<M>(*this)));
+    return static_cast<M&>(AddModule(detail::ModuleId<M>(), std::make_unique<M>(*this)));
 }
 
 void World::CreateEngineModules() {
@@ -41,7 +41,7 @@ void World::CreateEngineModules() {
 }
 
 void World::SetRenderHook(std::function<void(World&)> draw) {
-    static_cast<RenderHook&>(*FindModuleByType(typeid(RenderHook))).draw = std::move(draw);
+    Module<RenderHook>().draw = std::move(draw);
 }
 
 } // namespace wl

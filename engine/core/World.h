@@ -28,18 +28,28 @@
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace wl {
 
 class SceneManager;
 class SequenceScheduler;
+
+namespace detail {
+// A small number per module type, the same in every world, so that finding a
+// module is one index (sounds and zones find theirs on every call).
+std::size_t NextModuleId();
+template <class M> std::size_t ModuleId() {
+    static const std::size_t id = NextModuleId();
+    return id;
+}
+} // namespace detail
 
 enum class FramePhase {
     Idle,
@@ -159,8 +169,8 @@ private:
     void RunFirstFrames();
     void FlushDestroyed();
     void RemoveNow(GameObject& object);
-    EngineModule* FindModuleByType(std::type_index type) const;
-    EngineModule& AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
+    EngineModule* FindModuleById(std::size_t id) const;
+    EngineModule& AddModule(std::size_t id, std::unique_ptr<EngineModule> module);
     void CreateEngineModules(); // the list, in frame order: EngineModuleList.cpp
     template <class M> M& AddEngineModule();
 
@@ -175,8 +185,9 @@ private:
 
     std::unique_ptr<SequenceScheduler> sequences_;
 
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
-    SceneManager* scenes_ = nullptr; // one of the modules
+    std::vector<std::unique_ptr<EngineModule>> modules_; // in frame order
+    std::vector<EngineModule*> moduleById_;              // by detail::ModuleId<M>()
+    SceneManager* scenes_ = nullptr;                     // one of the modules
 
     Time time_;
     double fixedClock_ = 0;
@@ -215,12 +226,13 @@ template <class T> std::vector<T*> World::FindAll(bool includeInactive) const {
 }
 
 template <class M> M& World::Module() {
-    if (EngineModule* m = FindModuleByType(typeid(M))) return static_cast<M&>(*m);
-    return static_cast<M&>(AddModule(typeid(M), std::make_unique<M>(*this)));
+    const std::size_t id = detail::ModuleId<M>();
+    if (EngineModule* m = FindModuleById(id)) return static_cast<M&>(*m);
+    return static_cast<M&>(AddModule(id, std::make_unique<M>(*this)));
 }
 
 template <class M> M* World::FindModule() const {
-    return static_cast<M*>(FindModuleByType(typeid(M)));
+    return static_cast<M*>(FindModuleById(detail::ModuleId<M>()));
 }
 
 template <class F> bool World::Guard(std::string_view where, F&& fn) {
