@@ -131,6 +131,8 @@ template <class C> class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
 
+    // A field's type needs its FieldTraits: include engine/core/ComponentFields.h
+    // (an "incomplete type FieldTraits<...>" error means it is missing).
     template <class T> TypeBuilder& Field(const char* name, T C::*member) {
         FieldInfo f;
         f.name = name;
