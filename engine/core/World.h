@@ -144,9 +144,6 @@ public:
     void EndBuild(const std::vector<GameObject*>& roots);
     bool building() const { return building_ > 0; }
 
-    // Runs `fn`, turning any exception into one error line naming `where`.
-    template <class F> bool Guard(std::string_view where, F&& fn);
-
 private:
     // The engine's own parts reach the rest through WorldInternal.h.
     friend class GameObject;
@@ -233,18 +230,6 @@ template <class M> M& World::Module() {
 
 template <class M> M* World::FindModule() const {
     return static_cast<M*>(FindModuleById(detail::ModuleId<M>()));
-}
-
-template <class F> bool World::Guard(std::string_view where, F&& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        Log::Errorf("{}: {}", where, e.what());
-    } catch (...) {
-        Log::Errorf("{}: unknown error", where);
-    }
-    return false;
 }
 
 } // namespace wl

@@ -7,6 +7,7 @@
 #include "game/level/TargetItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/PopupItem.h"
+#include "game/tools/ToolPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,27 @@ TEST_F(Popup, AChoiceForAnUnfinishedToolCountsNothingButFreesTheToolsAndCloses) 
     EXPECT_FALSE(s.nextPhase->activeSelf());
     EXPECT_TRUE(MovementGivenBack());
     ExpectClosing();
+}
+
+// A choice without a wait ends the tool's work: the tutorial panel the tool
+// showed goes and the button bar comes back, with the next-phase button in it,
+// so the player can move on.
+TEST_F(Popup, AChoiceWithoutAWaitHidesTheTutorialAndShowsTheBarWithTheNextPhaseButton) {
+    s.nextPhase->transform().SetParent(&s.buttons->transform());
+    pieces::ShowTutorial(hold->Parts()); // as the tool left them when it opened the popup
+    ASSERT_FALSE(s.buttons->activeSelf());
+    hold->itemsDone = {true};
+    Choose();
+    EXPECT_FALSE(s.tutorial->activeSelf());
+    EXPECT_TRUE(s.buttons->activeSelf());
+    EXPECT_TRUE(s.nextPhase->activeInHierarchy()) << "the next-phase button is on screen";
+}
+
+TEST_F(Popup, AChoiceForAnUnfinishedToolWithoutAWaitAlsoGivesTheBarBack) {
+    pieces::ShowTutorial(hold->Parts());
+    Choose();
+    EXPECT_FALSE(s.tutorial->activeSelf());
+    EXPECT_TRUE(s.buttons->activeSelf());
 }
 
 TEST_F(Popup, AChoiceThatNeedsAWaitLeavesTheCountingToTheToolsTimedWork) {

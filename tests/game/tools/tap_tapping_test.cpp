@@ -87,6 +87,29 @@ TEST_F(TapTool, ThreeTapsPlayTheTapStateTwiceThenTheFinalStateAndFinishAfterTheL
     EXPECT_EQ(s.Plays("StetoscopeSound"), 3);
 }
 
+// The glow the tool shows on its target goes out when the finished target
+// sends it home; it does not travel home with it.
+TEST_F(TapTool, TheOnTargetGlowGoesOutWhenTheToolLeavesForHome) {
+    OnTarget(1);
+    ASSERT_TRUE(s.onTarget->activeSelf());
+    s.TapTool();
+    w.Seconds(0.75);
+    ASSERT_TRUE(s.tap->itemsDone.at(0));
+    EXPECT_FALSE(s.onTarget->activeSelf());
+    w.Seconds(2); // at home
+    EXPECT_FALSE(s.drag->returningToStartPosition);
+    EXPECT_FALSE(s.onTarget->activeSelf());
+}
+
+TEST_F(TapTool, ASecondChildThatIsNotTheGlowStaysOnAtHome) {
+    s.onTarget->name = "Display"; // the pump's reading, kept after the last tap
+    OnTarget(1);
+    s.TapTool();
+    w.Seconds(2.75);
+    ASSERT_TRUE(s.tap->itemsDone.at(0));
+    EXPECT_TRUE(s.onTarget->activeSelf());
+}
+
 TEST_F(TapTool, OneTapNeededPlaysOnlyTheFinalState) {
     OnTarget(1);
     s.TapTool();
