@@ -17,13 +17,22 @@
 
 namespace wl {
 
-enum class OverlayKind { Banner, MediumRectangle, Interstitial, RewardedVideo, AppOpen, ConsentForm };
+enum class OverlayKind {
+    Banner,
+    MediumRectangle,
+    Interstitial,
+    RewardedVideo,
+    AppOpen,
+    ConsentForm
+};
 
 const char* OverlayKindName(OverlayKind kind); // "banner", "interstitial", ...
 
 struct OverlayRect {
     float x = 0, y = 0, width = 0, height = 0;
-    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
 };
 
 struct OverlayButton {
@@ -42,7 +51,9 @@ struct AdOverlay {
     double countdown = 0; // seconds left on the overlay's countdown (the rewarded video)
     std::vector<OverlayButton> buttons;
 
-    bool Modal() const { return kind != OverlayKind::Banner && kind != OverlayKind::MediumRectangle; }
+    bool Modal() const {
+        return kind != OverlayKind::Banner && kind != OverlayKind::MediumRectangle;
+    }
 };
 
 class AdOverlays {

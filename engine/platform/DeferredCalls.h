@@ -11,7 +11,8 @@ class DeferredCalls {
 public:
     // Runs `fn` on the `frames`-th RunDue from now (0 and 1: the next one).
     void Post(int frames, std::function<void()> fn) {
-        pending_.push_back({tick_ + static_cast<std::uint64_t>(frames < 1 ? 1 : frames), std::move(fn)});
+        pending_.push_back(
+            {tick_ + static_cast<std::uint64_t>(frames < 1 ? 1 : frames), std::move(fn)});
     }
     // Runs the calls that are due, in the order they were posted; calls posted
     // meanwhile wait for a later frame.

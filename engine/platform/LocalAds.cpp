@@ -64,8 +64,8 @@ private:
     void Answer() {
         auto core = core_.lock();
         if (!core) return;
-        const std::string& outcome =
-            size_ == AdSize::Banner ? core->settings.bannerLoad : core->settings.mediumRectangleLoad;
+        const std::string& outcome = size_ == AdSize::Banner ? core->settings.bannerLoad
+                                                             : core->settings.mediumRectangleLoad;
         if (outcome == "fill") {
             loaded_ = true;
             Refresh();
@@ -173,7 +173,8 @@ LocalAdSdk::LocalAdSdk(std::shared_ptr<LocalCore> core) : core_(std::move(core))
 
 void LocalAdSdk::Initialize(std::function<void()> onInitialized) {
     if (core_->settings.adsInitializationFails)
-        throw std::runtime_error("the test ads SDK could not start (adsInitializationFails is set)");
+        throw std::runtime_error(
+            "the test ads SDK could not start (adsInitializationFails is set)");
     core_->calls.Post(core_->settings.callbackDelayFrames, [this, done = std::move(onInitialized)] {
         initialized_ = true;
         if (done) done();

@@ -28,8 +28,8 @@ public:
     bool Initialized() const { return initialized_; }
     int BannerViewsCreated() const { return bannersCreated_; }
     int AppOpenLoadsRequested() const { return appOpenLoads_; }
-    int LiveBannerViews() const;   // created and not destroyed
-    int LiveAppOpenAds() const;    // loaded and not destroyed
+    int LiveBannerViews() const; // created and not destroyed
+    int LiveAppOpenAds() const;  // loaded and not destroyed
     int AppStateSubscribers() const { return static_cast<int>(subscribers_.size()); }
     // The views made so far (destroyed ones too), oldest first.
     const std::vector<std::weak_ptr<BannerView>>& BannerViews() const { return banners_; }

@@ -28,8 +28,9 @@ public:
         o.rect = {60, 300, 600, 680};
         o.buttons.push_back({LocalConsent::kConsent, "Consent", {100, 460, 520, 110}});
         o.buttons.push_back({LocalConsent::kDoNotConsent, "Do not consent", {100, 330, 520, 110}});
-        const int autoButton = core->settings.consentAutoAnswer == "consent" ? LocalConsent::kConsent
-                                                                             : LocalConsent::kDismiss;
+        const int autoButton = core->settings.consentAutoAnswer == "consent"
+                                   ? LocalConsent::kConsent
+                                   : LocalConsent::kDismiss;
         std::weak_ptr<LocalConsentForm> self = weak_from_this();
         // The form holds itself while it is shown, as a service's form does.
         auto keep = shared_from_this();

@@ -11,17 +11,16 @@ namespace wl {
 
 class LocalConsent : public ConsentService {
 public:
-    static constexpr int kConsent = 2;      // the form's buttons
+    static constexpr int kConsent = 2; // the form's buttons
     static constexpr int kDoNotConsent = 3;
-    static constexpr int kDismiss = 1;      // its close button: no answer given
+    static constexpr int kDismiss = 1; // its close button: no answer given
 
     explicit LocalConsent(std::shared_ptr<LocalCore> core);
 
     void Update(const ConsentRequestParameters& parameters, ConsentCallback onUpdated) override;
     bool IsConsentFormAvailable() const override;
-    void LoadConsentForm(
-        std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded)
-        override;
+    void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>
+                             onLoaded) override;
     ConsentStatus GetConsentStatus() const override { return status_; }
 
     // What the game asked for (tests).

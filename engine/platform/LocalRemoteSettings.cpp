@@ -163,8 +163,8 @@ ServiceTask<> LocalRemoteSettings::Fetch(double) {
         } else if (outcome == "throttled") {
             info_.lastFetchStatus = LastFetchStatus::Failure;
             info_.lastFetchFailureReason = FetchFailureReason::Throttled;
-            info_.throttledEndTime = LocalTime(
-                now + std::chrono::seconds(static_cast<long long>(settings_.remoteThrottleSeconds)));
+            info_.throttledEndTime = LocalTime(now + std::chrono::seconds(static_cast<long long>(
+                                                         settings_.remoteThrottleSeconds)));
         } else if (outcome == "error" || outcome == "faulted") {
             info_.lastFetchStatus = LastFetchStatus::Failure;
             info_.lastFetchFailureReason = FetchFailureReason::Error;
@@ -208,8 +208,8 @@ std::optional<RemoteValue> LocalRemoteSettings::Value(const std::string& key) co
     return std::nullopt;
 }
 
-std::map<std::string, RemoteValue> LocalRemoteSettings::ReadValues(
-    const std::filesystem::path& file) {
+std::map<std::string, RemoteValue>
+LocalRemoteSettings::ReadValues(const std::filesystem::path& file) {
     std::map<std::string, RemoteValue> values;
     std::ifstream in(file, std::ios::binary);
     if (!in) {

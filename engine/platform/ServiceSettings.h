@@ -19,9 +19,9 @@ struct ServiceSettings {
     std::string customBannerUnitId;
     std::string testBannerUnitId;
     std::string testAppOpenUnitId;
-    std::string attributionAppKey;    // 16 lowercase hexadecimal characters
-    std::string consentTestDeviceId;  // 32 uppercase hexadecimal characters
-    bool useTestAds = true;           // the controllers use the public test units
+    std::string attributionAppKey;   // 16 lowercase hexadecimal characters
+    std::string consentTestDeviceId; // 32 uppercase hexadecimal characters
+    bool useTestAds = true;          // the controllers use the public test units
 
     // ---- child-directed flags (as the consent and attribution requests send them) ----
     bool tagForUnderAgeOfConsent = false;
@@ -34,17 +34,17 @@ struct ServiceSettings {
     std::string mediumRectangleLoad = "fill"; // fill | no-fill | error
     std::string appOpenLoad = "fill";         // fill | no-fill | error
     bool appOpenShowFails = false;
-    std::string interstitial = "fill";        // fill | no-fill
-    std::string rewarded = "fill";            // fill | no-fill
-    int callbackDelayFrames = 3;              // SDK callbacks arrive this many frames later
-    double rewardedVideoSeconds = 5;          // the video's length (its countdown)
+    std::string interstitial = "fill"; // fill | no-fill
+    std::string rewarded = "fill";     // fill | no-fill
+    int callbackDelayFrames = 3;       // SDK callbacks arrive this many frames later
+    double rewardedVideoSeconds = 5;   // the video's length (its countdown)
     // Runs that nobody watches (headless, scripts) answer the overlays themselves:
     bool autoAnswer = true;
     double interstitialAutoCloseSeconds = 2;
     double appOpenAutoCloseSeconds = 2;
     std::string rewardedAutoAnswer = "complete"; // complete | close-early
     double consentAutoAnswerSeconds = 1.5;
-    std::string consentAutoAnswer = "consent";   // consent | dismiss
+    std::string consentAutoAnswer = "consent"; // consent | dismiss
 
     // ---- local consent ----
     bool consentUpdateFails = false;
@@ -54,8 +54,9 @@ struct ServiceSettings {
 
     // ---- local remote settings ----
     std::string remoteDependency = "available"; // available | unavailable
-    std::string remoteFetch = "success"; // success | throttled | error | pending | faulted | canceled
-    int remoteDelayMilliseconds = 30;    // a request ends this long after it was made
+    std::string remoteFetch =
+        "success";                    // success | throttled | error | pending | faulted | canceled
+    int remoteDelayMilliseconds = 30; // a request ends this long after it was made
     double remoteThrottleSeconds = 3600;
 
     // ---- local attribution ----

@@ -54,7 +54,7 @@ public:
     bool Wait(std::chrono::milliseconds timeout) const {
         std::unique_lock lock(state_->mutex);
         return state_->ended.wait_for(lock, timeout,
-                                     [&] { return state_->status != TaskStatus::Pending; });
+                                      [&] { return state_->status != TaskStatus::Pending; });
     }
 
     // ---- for the service that owns the request ----

@@ -30,26 +30,25 @@ void AppOpenAdManager::LoadAd() {
     wl::Log::Info("Loading the app open ad.");
     loading_ = true;
     const wl::Ref<AppOpenAdManager> self(this);
-    ads->LoadAppOpenAd(unit, wl::AdRequest{},
-                       [self](std::shared_ptr<wl::AppOpenAd> loaded,
-                              std::optional<wl::AdError> error) {
-                           AppOpenAdManager* m = self.get();
-                           if (!m) {
-                               if (loaded) loaded->Destroy();
-                               return;
-                           }
-                           m->loading_ = false;
-                           if (!loaded || error) {
-                               wl::Log::Error("app open ad failed to load an ad with error : " +
-                                              (error ? error->message : std::string()));
-                               return;
-                           }
-                           wl::Log::Info("App open ad loaded with response : " +
-                                         loaded->ResponseDescription());
-                           if (m->ad && m->ad != loaded) m->ad->Destroy();
-                           m->ad = loaded;
-                           m->RegisterEventHandlers(loaded);
-                       });
+    ads->LoadAppOpenAd(
+        unit, wl::AdRequest{},
+        [self](std::shared_ptr<wl::AppOpenAd> loaded, std::optional<wl::AdError> error) {
+            AppOpenAdManager* m = self.get();
+            if (!m) {
+                if (loaded) loaded->Destroy();
+                return;
+            }
+            m->loading_ = false;
+            if (!loaded || error) {
+                wl::Log::Error("app open ad failed to load an ad with error : " +
+                               (error ? error->message : std::string()));
+                return;
+            }
+            wl::Log::Info("App open ad loaded with response : " + loaded->ResponseDescription());
+            if (m->ad && m->ad != loaded) m->ad->Destroy();
+            m->ad = loaded;
+            m->RegisterEventHandlers(loaded);
+        });
 }
 
 void AppOpenAdManager::RegisterEventHandlers(const std::shared_ptr<wl::AppOpenAd>& target) {

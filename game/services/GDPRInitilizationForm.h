@@ -20,7 +20,8 @@ public:
     void OnFirstFrame() override;
     void OnConsentInfoUpdated(std::optional<wl::FormError> error);
     void LoadConsentForm();
-    void OnLoadConsentForm(std::shared_ptr<wl::ConsentForm> form, std::optional<wl::FormError> error);
+    void OnLoadConsentForm(std::shared_ptr<wl::ConsentForm> form,
+                           std::optional<wl::FormError> error);
     void OnShowForm(std::optional<wl::FormError> error);
 
     int FormShows() const { return formShows_; }
