@@ -35,7 +35,11 @@ int AdOverlays::Open(AdOverlay overlay, std::function<void(int)> onButton, int a
 }
 
 void AdOverlays::Close(int id) {
-    std::erase_if(entries_, [id](const Entry& e) { return e.overlay.id == id; });
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [id](const Entry& e) { return e.overlay.id == id; });
+    if (it == entries_.end()) return;
+    Log::Infof("Test ad closed: {}", OverlayKindName(it->overlay.kind));
+    entries_.erase(it);
 }
 
 AdOverlay* AdOverlays::Find(int id) {
@@ -104,10 +108,10 @@ int AdOverlays::CountShown(OverlayKind kind) const {
 }
 
 OverlayRect AdOverlays::BannerRect(AdSize size, AdPosition position) {
-    // Two canvas units per density-independent pixel: the reference canvas is
-    // a 360-point-wide phone.
-    const float w = size == AdSize::Banner ? 640 : 600;
-    const float h = size == AdSize::Banner ? 100 : 500;
+    // 1.4 canvas units per density-independent pixel: a standard banner fits
+    // between the corner buttons of the game's screens.
+    const float w = size == AdSize::Banner ? 448 : 420;
+    const float h = size == AdSize::Banner ? 70 : 350;
     float x = (kCanvasWidth - w) / 2;
     float y = 0;
     switch (position) {

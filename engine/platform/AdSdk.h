@@ -80,10 +80,12 @@ class AdsWrapper {
 public:
     virtual ~AdsWrapper() = default;
     virtual void Initialize() = 0;
-    // Shows an interstitial when one is ready; otherwise nothing happens.
+    // Shows an interstitial when one is ready and no other full-screen ad is
+    // showing; otherwise nothing happens.
     virtual void ShowInterstitial() = 0;
     // Shows a rewarded video; `onFinished(earned)` runs once it is closed (or,
-    // a few frames later, with false when no video is ready).
+    // a few frames later, with false when no video is ready or another
+    // full-screen ad is showing).
     virtual void ShowRewardedVideo(std::function<void(bool earned)> onFinished) = 0;
     virtual void ShowMediumRectangle(AdPosition position) = 0;
     virtual void HideMediumRectangle() = 0;

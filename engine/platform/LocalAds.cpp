@@ -244,6 +244,8 @@ void LocalAdsWrapper::Initialize() {
 void LocalAdsWrapper::ShowInterstitial() {
     if (!initialized_ || core_->settings.interstitial != "fill") return;
     core_->calls.Post(core_->settings.callbackDelayFrames, [this] {
+        // One full-screen ad at a time, as the networks do.
+        if (core_->overlays.ModalOpen()) return;
         ++interstitials_;
         AdOverlay o;
         o.kind = OverlayKind::Interstitial;
@@ -267,6 +269,10 @@ void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinis
         return;
     }
     core_->calls.Post(delay, [this, done = std::move(onFinished)] {
+        if (core_->overlays.ModalOpen()) {
+            if (done) done(false);
+            return;
+        }
         ++rewarded_;
         const double length = core_->settings.rewardedVideoSeconds;
         AdOverlay o;

@@ -106,19 +106,19 @@ void AdOverlayView::Draw(const Viewport& viewport) {
                 Label(slot + 2, o->text, 34, ToOutput(r.x + 30, r.y + 250, r.width - 60, 200), kInk,
                       true);
             } else {
-                const float textHeight = std::min(r.height, 80.0f);
-                Label(slot + 1, o->title + "  " + o->text, 34,
-                      ToOutput(r.x + 120, r.y + (r.height - textHeight) / 2, r.width - 140,
+                const float textHeight = std::min(r.height, 60.0f);
+                Label(slot + 1, o->title + "  " + o->text, 28,
+                      ToOutput(r.x + 90, r.y + (r.height - textHeight) / 2, r.width - 100,
                                textHeight),
                       kInk);
             }
         }
         // The mark every overlay carries.
-        const float tagY = fullScreen ? AdOverlays::kCanvasHeight - 100 : r.y + r.height - 44;
-        const float tagX = fullScreen ? 20 : r.x + 6;
-        const Box tag = ToOutput(tagX, tagY, fullScreen ? 170 : 110, fullScreen ? 70 : 38);
+        const float tagY = fullScreen ? AdOverlays::kCanvasHeight - 100 : r.y + r.height - 36;
+        const float tagX = fullScreen ? 20 : r.x + 5;
+        const Box tag = ToOutput(tagX, tagY, fullScreen ? 170 : 84, fullScreen ? 70 : 31);
         FillBox(tag, kTag);
-        Label(slot + 4, "Test ad", fullScreen ? 40 : 24, tag, kInk);
+        Label(slot + 4, "Test ad", fullScreen ? 40 : 20, tag, kInk);
 
         int b = 0;
         for (const OverlayButton& button : o->buttons) {

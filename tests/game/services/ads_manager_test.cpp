@@ -57,10 +57,11 @@ TEST_F(AdsManagerTest, WithAdsEnabledEveryKindIsShown) {
     AdsManager* ads = MakeAds();
     Frames(2);
     ads->ShowInterstitialAd();
+    ads->ShowInterstitialAd(); // one full-screen ad at a time
     ads->ShowNativeBanner();
     Seconds(3.5);
     const wl::AdOverlays& shown = *services->Overlays();
-    EXPECT_EQ(ads->interstitialRequests, 1);
+    EXPECT_EQ(ads->interstitialRequests, 2);
     EXPECT_EQ(shown.CountShown(wl::OverlayKind::Interstitial), 1);
     EXPECT_EQ(shown.CountShown(wl::OverlayKind::Banner), 1);
     EXPECT_TRUE(services->LocalWrapper().MediumRectangleShowing());
