@@ -85,8 +85,10 @@ void AdOverlays::Advance(double seconds) {
             e.autoButton = 0;
         }
     }
+    answeringAutomatically_ = true;
     for (const auto& [id, button] : answers)
         Press(id, button);
+    answeringAutomatically_ = false;
 }
 
 std::vector<const AdOverlay*> AdOverlays::Visible() const {

@@ -81,6 +81,8 @@ public:
     void Advance(double realSeconds);
     void SetAutoAnswer(bool autoAnswer) { autoAnswer_ = autoAnswer; }
     bool AutoAnswer() const { return autoAnswer_; }
+    // True while a button handler runs for an automatic answer.
+    bool AnsweringAutomatically() const { return answeringAutomatically_; }
 
     // The visible overlays in drawing order: banners, then the modal ones.
     std::vector<const AdOverlay*> Visible() const;
@@ -107,6 +109,7 @@ private:
     std::vector<std::string> shown_;
     int nextId_ = 1;
     bool autoAnswer_ = true;
+    bool answeringAutomatically_ = false;
 };
 
 } // namespace wl

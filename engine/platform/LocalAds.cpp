@@ -117,11 +117,14 @@ public:
         if (!core || !CanShowAd()) return;
         shown_ = true;
         std::weak_ptr<LocalAppOpenAd> self = weak_from_this();
-        if (core->settings.appOpenShowFails) {
-            core->calls.Post(core->settings.callbackDelayFrames, [self] {
+        // One full-screen ad at a time, as the networks do.
+        const bool blocked = core->overlays.ModalOpen();
+        if (core->settings.appOpenShowFails || blocked) {
+            const std::string why =
+                blocked ? "Another full-screen ad is showing." : "The test ad could not be shown.";
+            core->calls.Post(core->settings.callbackDelayFrames, [self, why] {
                 if (auto ad = self.lock(); ad && !ad->destroyed_)
-                    Fire(ad->onAdFullScreenContentFailed,
-                         AdError{"The test ad could not be shown."});
+                    Fire(ad->onAdFullScreenContentFailed, AdError{why});
             });
             return;
         }

@@ -1,13 +1,23 @@
 #include "engine/platform/LocalConsent.h"
 
+#include "engine/core/Log.h"
+#include "engine/platform/AppData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
 namespace wl {
 
+namespace {
 ConsentStatus StatusFromSetting(const std::string& s) {
     if (s == "not-required") return ConsentStatus::NotRequired;
     if (s == "required") return ConsentStatus::Required;
     if (s == "obtained") return ConsentStatus::Obtained;
     return ConsentStatus::Unknown;
 }
+} // namespace
 
 class LocalConsentForm : public ConsentForm, public std::enable_shared_from_this<LocalConsentForm> {
 public:
@@ -41,8 +51,11 @@ public:
                 if (!form) return;
                 if (auto c = form->core_.lock()) c->overlays.Close(form->overlay_);
                 form->overlay_ = 0;
-                if (button != LocalConsent::kDismiss)
+                if (button != LocalConsent::kDismiss) {
                     form->service_->status_ = ConsentStatus::Obtained;
+                    if (auto c = form->core_.lock(); c && !c->overlays.AnsweringAutomatically())
+                        form->service_->Remember(button);
+                }
                 const auto callback = std::move(done);
                 keep.reset(); // may be the last holder: nothing below touches the form
                 if (callback) callback(std::nullopt);
@@ -56,7 +69,32 @@ private:
     int overlay_ = 0;
 };
 
-LocalConsent::LocalConsent(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {}
+namespace {
+constexpr const char* kConsentFile = "consent.json";
+} // namespace
+
+LocalConsent::LocalConsent(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {
+    if (!core_->settings.rememberConsent) return;
+    const std::filesystem::path file = AppData::Folder() / kConsentFile;
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto j = nlohmann::json::parse(text.str(), nullptr, false, true);
+    const auto answer = j.is_object() ? j.find("answer") : j.end();
+    if (answer != j.end() && answer->is_string()) {
+        remembered_ = true;
+    } else {
+        Log::Errorf("{}: not a stored consent answer; the form will ask again", file.string());
+    }
+}
+
+void LocalConsent::Remember(int button) {
+    if (!core_->settings.rememberConsent) return;
+    const nlohmann::json j = {{"answer", button == kConsent ? "consent" : "do-not-consent"}};
+    if (AppData::WriteFile(kConsentFile, j.dump()).ok) remembered_ = true;
+}
 
 void LocalConsent::Update(const ConsentRequestParameters& parameters, ConsentCallback onUpdated) {
     parameters_ = parameters;
@@ -66,8 +104,10 @@ void LocalConsent::Update(const ConsentRequestParameters& parameters, ConsentCal
             return;
         }
         updated_ = true;
-        // An answer given earlier in this run stands.
-        if (status_ != ConsentStatus::Obtained)
+        // An answer given earlier, in this run or a stored one, stands.
+        if (remembered_)
+            status_ = ConsentStatus::Obtained;
+        else if (status_ != ConsentStatus::Obtained)
             status_ = StatusFromSetting(core_->settings.consentStatus);
         if (done) done(std::nullopt);
     });

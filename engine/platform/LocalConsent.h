@@ -2,6 +2,8 @@
 // The local consent service: its status, form and failures come from the
 // settings; the form is a "Test ad" overlay with two answers. Consenting (or
 // declining) makes the status "obtained"; closing the form another way keeps it.
+// With rememberConsent set, a person's answer is kept in consent.json in the
+// app data folder, so later runs start with the status "obtained".
 #include "engine/platform/ConsentService.h"
 #include "engine/platform/LocalCore.h"
 
@@ -33,7 +35,10 @@ private:
     friend class LocalConsentForm;
     std::shared_ptr<LocalCore> core_;
     ConsentRequestParameters parameters_;
+    void Remember(int button);
+
     ConsentStatus status_ = ConsentStatus::Unknown;
+    bool remembered_ = false; // an answer from an earlier run
     bool updated_ = false;
     int formsLoaded_ = 0;
     int formsShown_ = 0;

@@ -118,6 +118,7 @@ void Apply(ServiceSettings& s, const json& j, const std::string& origin) {
     r.Choice("consentStatus", s.consentStatus, {"unknown", "not-required", "required", "obtained"});
     r.Flag("consentFormAvailable", s.consentFormAvailable);
     r.Flag("consentFormLoadFails", s.consentFormLoadFails);
+    r.Flag("rememberConsent", s.rememberConsent);
 
     r.Choice("remoteDependency", s.remoteDependency, {"available", "unavailable"});
     r.Choice("remoteFetch", s.remoteFetch,

@@ -51,6 +51,9 @@ struct ServiceSettings {
     std::string consentStatus = "required"; // unknown | not-required | required | obtained
     bool consentFormAvailable = true;
     bool consentFormLoadFails = false;
+    // A person's answer to the form is kept in consent.json in the app data
+    // folder and stands in later runs (automatic answers are never kept).
+    bool rememberConsent = false;
 
     // ---- local remote settings ----
     std::string remoteDependency = "available"; // available | unavailable

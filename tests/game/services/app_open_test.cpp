@@ -84,4 +84,19 @@ TEST_F(AppOpenTest, AnAdThatFailsToOpenLoadsAnotherOnce) {
     EXPECT_EQ(Sdk().AppOpenLoadsRequested(), 2);
 }
 
+TEST_F(AppOpenTest, NoAppOpenAdOverAnotherFullScreenAd) {
+    Install();
+    AppOpenAdManager* appOpen = MakeAppOpen();
+    appOpen->LoadAd();
+    services->LocalWrapper().Initialize();
+    services->LocalWrapper().ShowInterstitial();
+    Frames(2);
+    ASSERT_TRUE(services->Overlays()->ModalOpen());
+    appOpen->ShowAppOpenAd();
+    Frames(2);
+    EXPECT_EQ(services->Overlays()->CountShown(wl::OverlayKind::AppOpen), 0);
+    EXPECT_TRUE(w.ErrorContains("Another full-screen ad is showing."));
+    EXPECT_EQ(Sdk().AppOpenLoadsRequested(), 2); // a fresh one for the next return
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The start-up components: consent, remote settings and attribution.
 #include "ServicesFixture.h"
 
+#include "engine/platform/AppData.h"
 #include "game/services/GDPRInitilizationForm.h"
 
 #include <algorithm>
@@ -56,6 +57,35 @@ TEST_F(ConsentTest, AFormDismissedWhileStillRequiredIsShownOnceMoreAtMost) {
     EXPECT_FALSE(services->Overlays()->ModalOpen());
     Seconds(3);
     EXPECT_EQ(Consent().FormsShown(), 2);
+}
+
+TEST_F(ConsentTest, APersonsAnswerIsKeptForLaterRunsAndAnAutomaticOneIsNot) {
+    dir = std::filesystem::temp_directory_path() /
+          ("wardlark-consent-test-" + std::to_string(getpid()));
+    wl::AppData::SetOverride(dir);
+    wl::ServiceSettings settings = QuickSettings();
+    settings.rememberConsent = true;
+    settings.consentAutoAnswerSeconds = 0.1;
+    Install(settings); // answered automatically: nothing kept
+    MakeForm();
+    Seconds(1);
+    EXPECT_EQ(Consent().FormsShown(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "consent.json"));
+
+    settings.autoAnswer = false;
+    Install(settings); // a person declines
+    MakeForm();
+    Frames(4);
+    ASSERT_TRUE(services->Overlays()->ModalOpen());
+    EXPECT_TRUE(services->Overlays()->Tap({300, 380})); // "Do not consent"
+    EXPECT_TRUE(std::filesystem::exists(dir / "consent.json"));
+
+    Install(settings); // the next run starts with the answer
+    MakeForm();
+    Frames(4);
+    EXPECT_EQ(Consent().GetConsentStatus(), wl::ConsentStatus::Obtained);
+    EXPECT_EQ(Consent().FormsShown(), 0);
+    wl::AppData::SetOverride({});
 }
 
 struct ConsentCase {
