@@ -161,11 +161,13 @@ bool AdOverlayView::Handle(const SDL_Event& e, const Viewport& viewport) {
         return swallowRelease_;
     case SDL_MOUSEBUTTONUP:
     case SDL_FINGERUP:
+        // A release the game saw pressed goes to the game, even when an ad
+        // opened meanwhile, so nothing stays held.
         if (swallowRelease_) {
             swallowRelease_ = false;
             return true;
         }
-        return overlays->ModalOpen();
+        return false;
     case SDL_MOUSEMOTION:
     case SDL_FINGERMOTION:
         return overlays->ModalOpen() || swallowRelease_;
