@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTransition.h"
@@ -13,6 +12,7 @@
 #include "game/core/GlobalVariables.h"
 #include "game/core/PrefsKeys.h"
 #include "game/services/AdsManager.h"
+#include "game/shell/ParentCheck.h"
 #include "game/shell/SceneIndices.h"
 
 #include <cstddef>
@@ -156,7 +156,9 @@ void MenuManager::PlayButtonPressed() {
 }
 
 void MenuManager::RateButtonClicked() {
-    wl::Links::Open("market://details?" + std::string("id=") + GlobalVariables::applicationID);
+    // The store page leaves the game: a grown-up passes the check first.
+    ParentCheck::OpenLink("market://details?" + std::string("id=") +
+                          GlobalVariables::applicationID);
 }
 
 } // namespace wardlark

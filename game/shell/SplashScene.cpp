@@ -8,6 +8,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/PrefsKeys.h"
 
+#include <algorithm>
+
 namespace wardlark {
 
 WL_COMPONENT(SplashScene, 0) {
@@ -31,13 +33,22 @@ void SplashScene::OnFirstFrame() {
 
 wl::Sequence SplashScene::LoadScene() {
     // From 0 the twentieth step of 0.05 (in 32-bit floats) passes 0.99.
+    ShowProgress();
     while (static_cast<double>(myProgress) < 0.99) {
         myProgress += 0.05f;
+        ShowProgress();
         co_await wl::Wait(0.05);
     }
     if (auto error = wl::SceneTransition::LoadScene(sceneToLoad))
         wl::Log::Error("Can't load scene: " + *error);
     co_await wl::NextFrame();
+}
+
+// The bar fills from its left end (the scene pivots it there): its width
+// follows the progress value.
+void SplashScene::ShowProgress() {
+    if (wl::Image* bar = progressBar.get())
+        bar->transform().localScale.x = std::min(myProgress, 1.0f);
 }
 
 } // namespace wardlark

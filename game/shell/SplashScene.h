@@ -19,8 +19,10 @@ public:
     void OnFirstFrame() override;
 
 private:
+    void ShowProgress();
+
     std::string sceneToLoad;
-    wl::Ref<wl::Image> progressBar; // looked up, left as the scene draws it
+    wl::Ref<wl::Image> progressBar; // fills as myProgress grows
     int appStartedNumber = 0;
     float myProgress = 0;
 };

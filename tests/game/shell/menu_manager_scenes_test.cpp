@@ -141,6 +141,7 @@ TEST_F(Scenes, PlayButtonLoadsDirectlyWithInputBlocked) {
 
 TEST_F(Scenes, RateButtonOpensTheStorePage) {
     ShellCanvas c = BuildCanvas(w);
+    wl::Preferences::Instance().SetInt("ParentCheck", 0); // the grown-ups' check has its own tests
     c.manager->RateButtonClicked();
     EXPECT_EQ(wl::Links::Opened(),
               std::vector<std::string>{"market://details?id=com.Tovrenna.Wardlark"});
