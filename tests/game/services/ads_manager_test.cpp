@@ -72,6 +72,10 @@ struct RewardCase {
     const char* answer;
     bool coinsStored;
 };
+// Names the case in test lists and failure messages.
+void PrintTo(const RewardCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RewardedPayment : public ServicesTest, public ::testing::WithParamInterface<RewardCase> {};
 

@@ -20,6 +20,10 @@ struct FlagCase {
     std::vector<BannerAnchor> raised;
     std::optional<wl::AdPosition> expected;
 };
+// Names the case in test lists and failure messages.
+void PrintTo(const FlagCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BannerFlagPriority : public BannerTest, public ::testing::WithParamInterface<FlagCase> {};
 

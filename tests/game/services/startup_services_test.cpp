@@ -96,6 +96,10 @@ struct ConsentCase {
     int formsShown;
     const char* error;
 };
+// Names the case in test lists and failure messages.
+void PrintTo(const ConsentCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConsentOutcomes : public ServicesTest, public ::testing::WithParamInterface<ConsentCase> {};
 
@@ -154,6 +158,10 @@ struct FetchCase {
     std::vector<const char*> lines; // logged after "Fetching data...", by their start
     bool adsEnabledAfter;
 };
+// Names the case in test lists and failure messages.
+void PrintTo(const FetchCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FetchOutcomes : public RemoteTest, public ::testing::WithParamInterface<FetchCase> {};
 
