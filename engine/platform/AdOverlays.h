@@ -48,7 +48,8 @@ struct AdOverlay {
     std::string text;  // a smaller line under it
     OverlayRect rect;
     bool visible = true;
-    double countdown = 0; // seconds left on the overlay's countdown (the rewarded video)
+    double countdown = 0;       // seconds left on the overlay's countdown (the rewarded video)
+    double countdownLength = 0; // the countdown's whole length
     std::vector<OverlayButton> buttons;
 
     bool Modal() const {

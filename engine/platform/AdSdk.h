@@ -87,6 +87,7 @@ public:
     // a few frames later, with false when no video is ready or another
     // full-screen ad is showing).
     virtual void ShowRewardedVideo(std::function<void(bool earned)> onFinished) = 0;
+    virtual bool IsRewardedVideoReady() const = 0;
     virtual void ShowMediumRectangle(AdPosition position) = 0;
     virtual void HideMediumRectangle() = 0;
 };

@@ -284,6 +284,7 @@ void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinis
         o.text = "Watch to the end for the reward";
         o.rect = AdOverlays::FullScreen();
         o.countdown = length;
+        o.countdownLength = length;
         o.buttons.push_back(AdOverlays::CloseButton());
         auto id = std::make_shared<int>(0);
         const double autoAfter =
@@ -298,6 +299,10 @@ void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinis
             },
             AdOverlays::kClose, autoAfter);
     });
+}
+
+bool LocalAdsWrapper::IsRewardedVideoReady() const {
+    return initialized_ && core_->settings.rewarded == "fill";
 }
 
 void LocalAdsWrapper::ShowMediumRectangle(AdPosition position) {

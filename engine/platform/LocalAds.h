@@ -52,6 +52,7 @@ public:
     void Initialize() override;
     void ShowInterstitial() override;
     void ShowRewardedVideo(std::function<void(bool earned)> onFinished) override;
+    bool IsRewardedVideoReady() const override;
     void ShowMediumRectangle(AdPosition position) override;
     void HideMediumRectangle() override;
 

@@ -13,7 +13,7 @@ namespace {
 constexpr SDL_Color kInk{59, 39, 82, 255};
 constexpr SDL_Color kPaper{255, 248, 231, 255};
 constexpr SDL_Color kTag{255, 212, 59, 255};
-constexpr SDL_Color kDim{20, 14, 30, 235};
+constexpr SDL_Color kDim{59, 39, 82, 240};
 constexpr SDL_Color kShade{0, 0, 0, 140};
 constexpr SDL_Color kGo{126, 217, 87, 255};
 constexpr SDL_Color kQuiet{214, 204, 230, 255};
@@ -87,11 +87,17 @@ void AdOverlayView::Draw(const Viewport& viewport) {
             Label(slot + 1, o->title, 64, ToOutput(60, 700, 600, 140), kInk);
             Label(slot + 2, o->text, 36, ToOutput(80, 560, 560, 120), kInk, true);
             if (o->kind == OverlayKind::RewardedVideo) {
+                // The video's progress, then the countdown or the earned reward.
+                const float done = o->countdownLength > 0
+                                       ? static_cast<float>(1 - o->countdown / o->countdownLength)
+                                       : 1.0f;
+                FillBox(ToOutput(100, 400, 520, 24), kQuiet);
+                FillBox(ToOutput(100, 400, 520 * std::clamp(done, 0.0f, 1.0f), 24), kGo);
                 const int left = static_cast<int>(std::ceil(o->countdown));
                 Label(
                     slot + 3,
                     left > 0 ? fmt::format("Reward in {} s", left) : std::string("Reward earned!"),
-                    48, ToOutput(60, 420, 600, 120), left > 0 ? kInk : SDL_Color{46, 140, 40, 255});
+                    48, ToOutput(60, 440, 600, 110), left > 0 ? kInk : SDL_Color{46, 140, 40, 255});
             }
         } else {
             FillBox(box, o->kind == OverlayKind::ConsentForm ? kPaper : kWhite);

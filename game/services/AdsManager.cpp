@@ -22,6 +22,7 @@ WL_COMPONENT(AdsManager, 0) {
     t.Field("bannerPosition", &AdsManager::bannerPosition);
     t.Field("BannerID", &AdsManager::BannerID);
     t.Field("APPOpenID", &AdsManager::APPOpenID);
+    t.Field("rewardedVideoAvailable", &AdsManager::rewardedVideoAvailable);
     t.Op("ShowInterstitialAd", &AdsManager::ShowInterstitialAd);
     t.Op("ShowRewardedAd", &AdsManager::ShowRewardedAd);
     t.Op("ShowBannerAd", &AdsManager::ShowBannerAd);
@@ -112,10 +113,19 @@ void AdsManager::ShowRewardedAd() {
     });
 }
 
+bool AdsManager::IsRewardedVideoAvailable() const {
+    const wl::AdsWrapper* wrapper = wl::Services::Wrapper();
+    return rewardedVideoAvailable && (!wrapper || wrapper->IsRewardedVideoReady());
+}
+
 void AdsManager::ShowRewardedVideo(std::function<void(bool earned)> onFinished) {
+    ++rewardedVideoRequests;
     wl::AdsWrapper* wrapper = wl::Services::Wrapper();
-    if (!wrapper) {
-        if (onFinished) onFinished(false);
+    if (!wrapper || !rewardedVideoAvailable) {
+        const bool earned = rewardedVideoAvailable && !wrapper;
+        wl::Log::Infof("AdsManager: rewarded video requested ({})",
+                       earned ? "no ad services: counted as watched" : "none ready");
+        if (onFinished) onFinished(earned);
         return;
     }
     ShowLoadingOverlay();

@@ -45,8 +45,13 @@ public:
     void OnCompleteReward(bool completed);
     // A rewarded video for a reward of the caller's own (the automatic potion):
     // `onFinished(earned)` runs when it closes, or with false when none could
-    // be shown. Pays no coins.
+    // be shown. Pays no coins. Without ad services (tests, tools) it answers
+    // at once with `rewardedVideoAvailable`.
     void ShowRewardedVideo(std::function<void(bool earned)> onFinished);
+    // Whether a rewarded video can be shown now (the caller may offer it).
+    bool IsRewardedVideoAvailable() const;
+    bool rewardedVideoAvailable = true; // designer-set switch; off: never available
+    int rewardedVideoRequests = 0;
     void ShowBannerAd();
     void RemoveBannerAd();
     void ShowNativeBanner();

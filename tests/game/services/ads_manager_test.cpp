@@ -129,12 +129,31 @@ TEST_F(AdsManagerTest, ARewardedVideoClosedByHandBeforeItsEndIsNotEarned) {
     EXPECT_FALSE(overlays.ModalOpen());
 }
 
-TEST_F(AdsManagerTest, WithoutAWrapperARewardedVideoAnswersNotEarnedAtOnce) {
+TEST_F(AdsManagerTest, WithoutAdServicesARewardedVideoAnswersAtOnceByTheSwitch) {
     std::vector<bool> answers;
     RequestRewardedVideo([&](bool earned) { answers.push_back(earned); }); // no manager
-    MakeAds();
+    AdsManager* ads = MakeAds();
+    EXPECT_TRUE(ads->IsRewardedVideoAvailable());
     RequestRewardedVideo([&](bool earned) { answers.push_back(earned); }); // no services
-    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    ads->rewardedVideoAvailable = false;
+    EXPECT_FALSE(ads->IsRewardedVideoAvailable());
+    RequestRewardedVideo([&](bool earned) { answers.push_back(earned); });
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(ads->rewardedVideoRequests, 2);
+}
+
+TEST_F(AdsManagerTest, ARewardedVideoIsAvailableOnlyWhenTheWrapperHasOne) {
+    wl::ServiceSettings settings = QuickSettings();
+    settings.rewarded = "no-fill";
+    Install(settings);
+    AdsManager* ads = MakeAds();
+    EXPECT_FALSE(ads->IsRewardedVideoAvailable()); // the wrapper starts on the first frame
+    Frames(1);
+    EXPECT_FALSE(ads->IsRewardedVideoAvailable()); // no fill
+    std::vector<bool> answers;
+    ads->ShowRewardedVideo([&](bool earned) { answers.push_back(earned); });
+    Frames(2);
+    EXPECT_EQ(answers, std::vector<bool>{false});
 }
 
 TEST_F(AdsManagerTest, TheFirstBannerComesThreeScaledSecondsAfterTheFirstFrame) {
