@@ -74,6 +74,13 @@ bool AdOverlays::Tap(Vec2 p) {
     return false;
 }
 
+bool AdOverlays::Back() {
+    const std::vector<const AdOverlay*> visible = Visible();
+    if (visible.empty() || !visible.back()->Modal()) return false;
+    Press(visible.back()->id, kClose);
+    return true;
+}
+
 void AdOverlays::Advance(double seconds) {
     std::vector<std::pair<int, int>> answers;
     for (Entry& e : entries_) {

@@ -77,6 +77,9 @@ public:
     bool Tap(Vec2 canvasPoint);
     // Presses button `button` of overlay `id` (tests, automatic answers).
     bool Press(int id, int button);
+    // The back key: closes the topmost full-screen overlay (its button kClose;
+    // the consent form is then dismissed without an answer). True when one was open.
+    bool Back();
 
     // Runs the countdowns and the automatic answers.
     void Advance(double realSeconds);

@@ -15,7 +15,7 @@ class LocalConsent : public ConsentService {
 public:
     static constexpr int kConsent = 2; // the form's buttons
     static constexpr int kDoNotConsent = 3;
-    static constexpr int kDismiss = 1; // its close button: no answer given
+    static constexpr int kDismiss = AdOverlays::kClose; // closed without an answer
 
     explicit LocalConsent(std::shared_ptr<LocalCore> core);
 

@@ -156,6 +156,11 @@ bool AdOverlayView::Handle(const SDL_Event& e, const Viewport& viewport) {
     AdOverlays* overlays = Services::Overlays();
     if (!overlays) return false;
     switch (e.type) {
+    case SDL_KEYDOWN:
+        // The back key closes a full-screen ad, as on a phone.
+        if (e.key.repeat || (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK))
+            return false;
+        return overlays->Back();
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return false;
         swallowRelease_ =

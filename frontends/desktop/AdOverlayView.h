@@ -3,7 +3,8 @@
 // rewarded videos (with their countdown and close button), app-open ads and
 // the consent form, each marked "Test ad", drawn over the game's picture after
 // the frame. A person's taps reach them before the game: a tap on an overlay,
-// and any pointer event while a full-screen one is open, is theirs.
+// and any pointer event while a full-screen one is open, is theirs; so is the
+// back key, which closes a full-screen one.
 #include "TextCache.h"
 #include "Viewport.h"
 

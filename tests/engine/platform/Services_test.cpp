@@ -12,14 +12,14 @@
 
 namespace {
 
-class ServiceSettingsTest : public ::testing::Test {
+class PlatformServices : public ::testing::Test {
 protected:
-    ServiceSettingsTest() {
+    PlatformServices() {
         wl::Log::SetEcho(false);
         wl::Log::StartCapture();
         wl::Log::ClearCaptured();
     }
-    ~ServiceSettingsTest() override { wl::Log::StopCapture(); }
+    ~PlatformServices() override { wl::Log::StopCapture(); }
     static std::vector<std::string> Errors() {
         std::vector<std::string> out;
         for (const auto& l : wl::Log::Captured())
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(ServiceSettingsTest, KeysOverrideTheDefaultsAndBadValuesKeepThemWithAnError) {
+TEST_F(PlatformServices, SettingsKeysOverrideTheDefaultsAndBadValuesKeepThemWithAnError) {
     wl::ServiceSettings s;
     ASSERT_TRUE(wl::ServiceSettings::ApplyText(s, R"({
         // comments are allowed
@@ -52,7 +52,7 @@ TEST_F(ServiceSettingsTest, KeysOverrideTheDefaultsAndBadValuesKeepThemWithAnErr
         EXPECT_EQ(e.find("1234"), std::string::npos) << e;
 }
 
-TEST_F(ServiceSettingsTest, TextThatIsNotAnObjectChangesNothing) {
+TEST_F(PlatformServices, SettingsTextThatIsNotAnObjectChangesNothing) {
     wl::ServiceSettings s;
     EXPECT_FALSE(wl::ServiceSettings::ApplyText(s, "[1, 2", "broken.json"));
     EXPECT_EQ(s.bannerLoad, "fill");
@@ -60,7 +60,7 @@ TEST_F(ServiceSettingsTest, TextThatIsNotAnObjectChangesNothing) {
     EXPECT_NE(Errors()[0].find("broken.json"), std::string::npos);
 }
 
-TEST_F(ServiceSettingsTest, TheShippedDefaultsUseTestAdsAndValidIdentifiers) {
+TEST_F(PlatformServices, TheShippedDefaultsUseTestAdsAndValidIdentifiers) {
     const wl::ServiceSettings s = wl::ServiceSettings::Load();
     EXPECT_TRUE(s.useTestAds);
     EXPECT_FALSE(s.testBannerUnitId.empty());
@@ -70,7 +70,7 @@ TEST_F(ServiceSettingsTest, TheShippedDefaultsUseTestAdsAndValidIdentifiers) {
     EXPECT_FALSE(s.tagForUnderAgeOfConsent || s.coppa || s.kidsApp);
 }
 
-TEST(AdOverlaysTest, ModalOverlaysTakeEveryTapAndAnswerThemselvesWhenAsked) {
+TEST_F(PlatformServices, ModalOverlaysTakeEveryTapAndAnswerThemselvesWhenAsked) {
     wl::AdOverlays overlays;
     std::vector<int> pressed;
     wl::AdOverlay banner;
@@ -103,7 +103,21 @@ TEST(AdOverlaysTest, ModalOverlaysTakeEveryTapAndAnswerThemselvesWhenAsked) {
     EXPECT_EQ(overlays.Shown(), (std::vector<std::string>{"banner", "interstitial"}));
 }
 
-TEST(AdOverlaysTest, BannersSitAtTheirSixPlacesInsideTheCanvas) {
+TEST_F(PlatformServices, TheBackKeyClosesOnlyAFullScreenOverlay) {
+    wl::AdOverlays overlays;
+    std::vector<int> pressed;
+    wl::AdOverlay banner;
+    banner.kind = wl::OverlayKind::Banner;
+    overlays.Open(banner, [&](int b) { pressed.push_back(b); });
+    EXPECT_FALSE(overlays.Back());
+    wl::AdOverlay form;
+    form.kind = wl::OverlayKind::ConsentForm;
+    overlays.Open(form, [&](int b) { pressed.push_back(10 + b); });
+    EXPECT_TRUE(overlays.Back());
+    EXPECT_EQ(pressed, std::vector<int>{10 + wl::AdOverlays::kClose});
+}
+
+TEST_F(PlatformServices, BannersSitAtTheirSixPlacesInsideTheCanvas) {
     using P = wl::AdPosition;
     for (P p : {P::Top, P::Bottom, P::TopLeft, P::TopRight, P::BottomLeft, P::BottomRight}) {
         const wl::OverlayRect r = wl::AdOverlays::BannerRect(wl::AdSize::MediumRectangle, p);
@@ -115,7 +129,7 @@ TEST(AdOverlaysTest, BannersSitAtTheirSixPlacesInsideTheCanvas) {
     }
 }
 
-TEST(DeferredCallsTest, CallsRunAfterTheirFramesAndLaterPostsWait) {
+TEST_F(PlatformServices, DeferredCallsRunAfterTheirFramesAndLaterPostsWait) {
     wl::DeferredCalls calls;
     std::vector<int> ran;
     calls.Post(2, [&] { ran.push_back(2); });
@@ -130,7 +144,7 @@ TEST(DeferredCallsTest, CallsRunAfterTheirFramesAndLaterPostsWait) {
     EXPECT_TRUE(calls.Empty());
 }
 
-TEST(ServiceTaskTest, ContinuationsRunOnTheThreadThatEndsTheTaskOrAtOnce) {
+TEST_F(PlatformServices, TaskContinuationsRunOnTheThreadThatEndsTheTaskOrAtOnce) {
     wl::ServiceTask<int> task;
     std::thread::id ranOn;
     int seen = 0;
@@ -151,7 +165,7 @@ TEST(ServiceTaskTest, ContinuationsRunOnTheThreadThatEndsTheTaskOrAtOnce) {
     EXPECT_TRUE(atOnce);
 }
 
-TEST(ServicesRegistryTest, WithoutAProviderEveryServiceIsMissing) {
+TEST_F(PlatformServices, WithoutAProviderEveryServiceIsMissing) {
     EXPECT_EQ(wl::Services::Provider(), nullptr);
     EXPECT_EQ(wl::Services::Ads(), nullptr);
     EXPECT_EQ(wl::Services::Remote(), nullptr);
