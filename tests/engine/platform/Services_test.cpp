@@ -1,6 +1,7 @@
 // The platform services' settings, overlays, deferred calls and tasks.
 #include "engine/core/Log.h"
 #include "engine/platform/AdOverlays.h"
+#include "engine/platform/AppData.h"
 #include "engine/platform/DeferredCalls.h"
 #include "engine/platform/ServiceSettings.h"
 #include "engine/platform/ServiceTask.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -61,7 +63,10 @@ TEST_F(PlatformServices, SettingsTextThatIsNotAnObjectChangesNothing) {
 }
 
 TEST_F(PlatformServices, TheShippedDefaultsUseTestAdsAndValidIdentifiers) {
+    // An empty data folder, so only the game's own settings count.
+    wl::AppData::SetOverride(std::filesystem::temp_directory_path() / "wardlark-no-such-folder");
     const wl::ServiceSettings s = wl::ServiceSettings::Load();
+    wl::AppData::SetOverride({});
     EXPECT_TRUE(s.useTestAds);
     EXPECT_FALSE(s.testBannerUnitId.empty());
     EXPECT_FALSE(s.testAppOpenUnitId.empty());
