@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "AdOverlayView.h"
 #include "AudioMixer.h"
 #include "BareQuadLoop.h"
 #include "FrameTiming.h"
@@ -16,6 +17,7 @@
 #include "engine/input/Screen.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/ServicesHost.h"
 #include "engine/scene/SceneManager.h"
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AdOverlayView> adOverlays_;
     AudioMixer mixer_;
     std::vector<AudioVoice> voices_;
     InputTranslator input_;
@@ -108,6 +111,10 @@ bool Game::Start() {
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
     renderer_ = std::make_unique<Renderer>(window_->renderer(), *sprites_, *texts_);
+    adOverlays_ = std::make_unique<AdOverlayView>(window_->renderer(), *texts_);
+    // A person closes the test ads by hand; runs that end by themselves leave
+    // it to the service settings.
+    if (!automated_) ServicesHost::SetAutoAnswerOverride(false);
     if (!automated_ && SDL_WasInit(SDL_INIT_AUDIO)) {
         if (!mixer_.Open(&error)) Log::Warningf("no sound: {}", error);
     }
@@ -150,8 +157,10 @@ void Game::FitPicture() {
 
 void Game::Frame() {
     WindowRequests requests;
-    for (SDL_Event e; SDL_PollEvent(&e);)
+    for (SDL_Event e; SDL_PollEvent(&e);) {
+        if (!automated_ && adOverlays_->Handle(e, renderer_->viewport())) continue;
         input_.Handle(*world_, e, renderer_->viewport(), !automated_, requests);
+    }
     if (requests.toggleFullScreen) window_->ToggleFullScreen();
     if (requests.quit) {
         quit_ = true;
@@ -172,6 +181,7 @@ void Game::Frame() {
     const double stepped = Now();
 
     renderer_->DrawOverlays();
+    adOverlays_->Draw(renderer_->viewport());
     ++frames_;
     done_ = (options_.frames >= 0 && frames_ >= std::max(options_.frames, 1)) || scriptEnded_ ||
             (!player_ && options_.frames < 0 && !options_.screenshot.empty() &&
