@@ -91,14 +91,14 @@ TEST_P(LevelForPatient, LoadsRegistersAndLaysTheToolsOut) {
     EXPECT_EQ(level->phaseQuests, (std::vector<int>{3, 3, 3, 1}));
     ASSERT_EQ(level->thisCharacterItemsIndices.size(), 10u);
 
-    // The patient: one copy of this patient's template in the holder, idle.
+    // The patient: one copy of this patient's template in the holder, arriving sad.
     wl::GameObject* holder = scene.Find(kMover + "/CharacterHolder");
     ASSERT_EQ(holder->transform().childCount(), 1);
     const wl::GameObject& copy = holder->transform().GetChild(0)->gameObject();
     EXPECT_EQ(copy.name, "Patient" + std::to_string(patient));
     ASSERT_NE(level->characterAnimator.get(), nullptr);
     EXPECT_EQ(&level->characterAnimator->gameObject(), &copy.transform().GetChild(0)->gameObject());
-    EXPECT_TRUE(level->characterAnimator->IsInState("CharacterIdle"));
+    EXPECT_TRUE(level->characterAnimator->IsInState("CharacterSad"));
 
     // The rows: three tools 200 apart around each phase's centre (720 per
     // phase), the dressing alone in the last; the shared marks beside the first
