@@ -1,6 +1,7 @@
 #include "InputScript.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -159,7 +160,18 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
 }
 } // namespace
 
-std::optional<std::vector<Action>> Parse(const std::string& text, std::string* error) {
+namespace {
+// Included scripts may include others, this deep at most (so a loop of
+// includes ends with an error instead of running forever).
+constexpr int kMaxIncludeDepth = 8;
+
+std::optional<std::vector<Action>> ReadFile(const std::filesystem::path& path, int depth,
+                                            std::string* error);
+
+// Parses `text`; "include FILE" lines are read relative to `dir`.
+std::optional<std::vector<Action>> ParseText(const std::string& text,
+                                             const std::filesystem::path& dir, int depth,
+                                             std::string* error) {
     std::vector<Action> out;
     std::istringstream in(text);
     std::string raw;
@@ -169,6 +181,26 @@ std::optional<std::vector<Action>> Parse(const std::string& text, std::string* e
         const std::string line = raw.substr(0, raw.find('#'));
         const auto w = Words(line);
         if (w.empty()) continue;
+        if (w[0] == "include") {
+            std::string mistake;
+            if (w.size() < 2)
+                mistake = "include needs a file";
+            else if (depth >= kMaxIncludeDepth)
+                mistake = "includes nested more than " + std::to_string(kMaxIncludeDepth) +
+                          " deep (does a script include itself?)";
+            std::optional<std::vector<Action>> included;
+            if (mistake.empty()) {
+                included = ReadFile(dir / RestOf(line, "include"), depth + 1, &mistake);
+                if (!included && mistake.empty()) mistake = "cannot include the file";
+            }
+            if (!mistake.empty()) {
+                if (error) *error = "line " + std::to_string(lineNo) + ": " + mistake;
+                return std::nullopt;
+            }
+            for (Action& a : *included)
+                out.push_back(std::move(a));
+            continue;
+        }
         Action a;
         a.line = lineNo;
         a.source = Trimmed(line);
@@ -182,17 +214,27 @@ std::optional<std::vector<Action>> Parse(const std::string& text, std::string* e
     return out;
 }
 
-std::optional<std::vector<Action>> ParseFile(const std::string& path, std::string* error) {
+std::optional<std::vector<Action>> ReadFile(const std::filesystem::path& path, int depth,
+                                            std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (error) *error = "cannot read " + path;
+        if (error) *error = "cannot read " + path.string();
         return std::nullopt;
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    auto actions = Parse(ss.str(), error);
-    if (!actions && error) *error = path + ": " + *error;
+    auto actions = ParseText(ss.str(), path.parent_path(), depth, error);
+    if (!actions && error) *error = path.string() + ": " + *error;
     return actions;
+}
+} // namespace
+
+std::optional<std::vector<Action>> Parse(const std::string& text, std::string* error) {
+    return ParseText(text, ".", 0, error); // includes relative to the working folder
+}
+
+std::optional<std::vector<Action>> ParseFile(const std::string& path, std::string* error) {
+    return ReadFile(path, 0, error);
 }
 
 std::string Describe(const Condition& c) {

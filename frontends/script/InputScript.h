@@ -24,6 +24,8 @@
 //   until CONDITION [SECONDS] wait until it holds (10 s at most, then reported)
 //   screenshot FILE           the window writes a PNG of this frame (headless: noted)
 //   log TEXT                  put TEXT into the run's report
+//   include FILE              play another script's actions here (FILE relative to
+//                             this script's folder)
 //
 // Conditions: "scene NAME" (the active scene), "active PATH" (found and active
 // in the hierarchy), "inactive PATH" (missing or inactive), "sound NAME" (a

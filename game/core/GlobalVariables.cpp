@@ -77,7 +77,14 @@ void GlobalVariables::OnCreate() {
             wl::Log::Errorf("GlobalVariables: \"{}\" holds {} entries instead of {}; the missing "
                             "patients read as locked",
                             PrefsKeys::Karakteri, characterLocks.size(), kPatientCount);
-        for (std::size_t p = 0; p < characterLocks.size(); ++p) {
+        // A short list gets its missing patients as locked entries, so unlocking
+        // goes on past its end and the next save writes all nine; the entries
+        // that are there stay as they are.
+        if (characterLocks.size() < kPatientCount) characterLocks.resize(kPatientCount, kLocked);
+        // The newest unlocked patient is the one before the first "nein"; with
+        // none (every patient unlocked) it is the last patient.
+        lastUnlockedCharacterIndex = static_cast<int>(kPatientCount) - 1;
+        for (std::size_t p = 0; p < kPatientCount; ++p) {
             if (characterLocks[p] != kLocked) continue;
             // "nein" at entry 0 would give -1; patient 0 is always open.
             lastUnlockedCharacterIndex = p == 0 ? 0 : static_cast<int>(p) - 1;

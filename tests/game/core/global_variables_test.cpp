@@ -96,23 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two patients unlocked: the first "nein" is entry 3.
         StoredLocks{"ja,xdag,fdqf,nein,nein,nein,nein,nein,nein", 0, 2, 9, "3", false},
-        // Everyone unlocked: the previous value stays.
-        StoredLocks{"ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 0, 0, 9, nullptr,
+        // Everyone unlocked: the newest unlocked patient is the last one,
+        // whatever the index was before.
+        StoredLocks{"ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 0, 8, 9, nullptr,
                     false},
-        StoredLocks{"ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 4, 4, 9, nullptr,
+        StoredLocks{"ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 4, 8, 9, nullptr,
                     false},
-        // Short lists are kept as they are, with an error line.
-        StoredLocks{"ja,xdag,nein", 0, 1, 3, "2", true},
-        StoredLocks{"ja,xdag", 6, 6, 2, nullptr, true},
+        // Short lists get their missing patients as locked entries, with an error line.
+        StoredLocks{"ja,xdag,nein", 0, 1, 9, "2", true}, StoredLocks{"ja,xdag", 6, 1, 9, "2", true},
         // "nein" at entry 0 never makes the index negative.
         StoredLocks{"nein,nein,nein,nein,nein,nein,nein,nein,nein", 3, 0, 9, "0", false},
         // Damaged values: empty, or no commas at all.
-        StoredLocks{"", 0, 0, 1, nullptr, true}, StoredLocks{"garbage", 0, 0, 1, nullptr, true}));
+        StoredLocks{"", 0, 0, 9, "1", true}, StoredLocks{"garbage", 0, 0, 9, "1", true}));
 
 TEST_F(GameState, LocksStoredAsAnIntegerReadAsOneEmptyEntry) {
     wl::Preferences::Instance().SetInt(PrefsKeys::Karakteri, 7);
     Create();
-    EXPECT_EQ(GlobalVariables::characterLocks, std::vector<std::string>{""});
+    EXPECT_EQ(GlobalVariables::characterLocks,
+              (std::vector<std::string>{"", "nein", "nein", "nein", "nein", "nein", "nein", "nein",
+                                        "nein"}));
     EXPECT_EQ(GlobalVariables::lastUnlockedCharacterIndex, 0);
     EXPECT_FALSE(GlobalVariables::IsUnlocked(1));
 }
