@@ -1,0 +1,200 @@
+// Every patient's whole treatment played with real pointer events, from the
+// start of the level to the next-patient button. One script generator serves
+// all nine: for each tool of the phase it reads where the tool lies and which
+// targets it drew, writes the touches a child would make (pick the tool up,
+// glide onto each spot, rub or hold, choose from the popup that opens), and
+// plays them; the played lines are kept, so the whole treatment can be
+// replayed in the window (with screenshots) from the file the test writes.
+#include "LevelSceneFixture.h"
+
+#include "engine/ui/Button.h"
+#include "frontends/script/InputScript.h"
+#include "frontends/script/ScriptPlayer.h"
+#include "game/tools/HoldItemOverItem.h"
+#include "game/tools/TapingItem.h"
+
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace wardlark::test {
+namespace {
+
+constexpr int kStepFrameCap = 60 * 40;
+const char* const kPopups[] = {"PlastersPopup", "ThermometersPopup", "HammerPopup"};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines)
+        out += "\n  " + l;
+    return out;
+}
+
+// A point of a script: canvas units from the bottom-left corner.
+std::string PointOf(const wl::GameObject& o, float dy = 0) {
+    const wl::Vec2 c = LevelScene::CanvasOf(o);
+    return fmt::format("{:.0f} {:.0f}", c.x + 360, c.y + 640 + dy);
+}
+
+class Treatment {
+public:
+    Treatment(wl::test::TestWorld& world, LevelScene& level, int patient)
+        : w(world), scene(level), patient(patient) {}
+
+    // Plays `lines` to their end; problems and error lines fail the test.
+    void Play(const std::string& lines) {
+        script += lines;
+        std::string error;
+        auto actions = wl::script::Parse(lines, &error);
+        ASSERT_TRUE(actions) << error << "\n" << lines;
+        wl::script::Player player(std::move(*actions));
+        int frames = 0;
+        while (player.Update(w.world()) && frames < kStepFrameCap) {
+            w.Frames(1);
+            ++frames;
+        }
+        ASSERT_TRUE(player.Finished())
+            << "patient " << patient << ": the step did not end" << Joined(player.Report());
+        EXPECT_EQ(player.Problems(), 0) << "patient " << patient << Joined(player.Report());
+    }
+
+    // The touches that finish one tool, in rounds until it is finished.
+    void UseTool(wl::GameObject& tool) {
+        for (int round = 0; round < 6 && !Finished(tool); ++round) {
+            if (auto* hold = tool.GetComponent<HoldItemOverItem>()) {
+                TurnTheHandTo(*hold);
+                UseHoldTool(tool, *hold);
+            } else if (auto* tap = tool.GetComponent<TapingItem>())
+                UseTapTool(tool, *tap);
+            ChooseFromPopup();
+        }
+        EXPECT_TRUE(Finished(tool))
+            << "patient " << patient << ": " << tool.name << " is not finished";
+    }
+
+    static bool Finished(const wl::GameObject& tool) {
+        if (const auto* hold = tool.GetComponent<HoldItemOverItem>())
+            return hold->CheckIfAllItemsAreFinished();
+        const auto* tap = tool.GetComponent<TapingItem>();
+        return tap && tap->CheckIfAllItemsAreFinished();
+    }
+
+    wl::test::TestWorld& w;
+    LevelScene& scene;
+    int patient;
+    std::string script;
+
+private:
+    // Picked up by its picture, 50 units above its place in the row; the
+    // picture touches the spot, so the pointer stays 50 units below it.
+    void UseHoldTool(wl::GameObject& tool, const HoldItemOverItem& hold) {
+        const bool oneAtATime = hold.opensPopup || hold.justDragToAppropriatePlace ||
+                                hold.goesToAppropriatePositionAndAnimate;
+        const float seconds = hold.progressTime / std::max(hold.itemsProgressSpeed, 0.1f) + 0.6f;
+        std::string lines = fmt::format("down {}\n", PointOf(tool, 50));
+        for (std::size_t i = 0; i < hold.targetItems.size(); ++i) {
+            const wl::GameObject* target = hold.targetItems[i].get();
+            if (!target || (i < hold.itemsDone.size() && hold.itemsDone[i])) continue;
+            lines += fmt::format("glide {} 0.5\n", PointOf(*target, -50));
+            if (hold.rub)
+                lines += fmt::format("rub {} {:.1f}\n", PointOf(*target, -50), seconds * 1.6f);
+            else
+                lines += fmt::format("wait {:.1f}\n", oneAtATime ? 0.3f : seconds);
+            if (oneAtATime) break;
+        }
+        lines += "up\n";
+        lines += fmt::format("wait {:.1f}\n", 1.0f + (hold.needsWaitTime ? hold.waitTime : 0.0f) +
+                                                  (hold.needsToShowClockAnimation ? 4.0f : 0.0f));
+        Play(lines);
+    }
+
+    // Dropped on its spot, where it settles and waits for its taps.
+    void UseTapTool(wl::GameObject& tool, const TapingItem& tap) {
+        for (std::size_t i = 0; i < tap.targetItems.size(); ++i) {
+            const wl::GameObject* target = tap.targetItems[i].get();
+            if (!target || (i < tap.itemsDone.size() && tap.itemsDone[i])) continue;
+            Play(fmt::format("down {}\nglide {} 0.5\nwait 0.3\nup\nwait 1\n", PointOf(tool, 50),
+                             PointOf(*target, -50)));
+            for (int t = 0;
+                 t < tap.tapsNeeded + 2 && !(i < tap.itemsDone.size() && tap.itemsDone[i]); ++t)
+                Play(fmt::format("tap {}\nwait 0.8\n", PointOf(tool, 50)));
+            Play("wait 1\n");
+            return;
+        }
+    }
+
+    // Spots on the back of the hand (the nails) wait for the turn button.
+    void TurnTheHandTo(const HoldItemOverItem& hold) {
+        for (const auto& target : hold.targetItems)
+            if (target && !target->activeInHierarchy() &&
+                w->FindPath("Phase1View/TurnHandButton")) {
+                Play("tap @Phase1View/TurnHandButton\nwait 0.8\n");
+                return;
+            }
+    }
+
+    void ChooseFromPopup() {
+        for (const char* popup : kPopups) {
+            wl::GameObject* p = w->FindPath(std::string("Canvas/PopUps/") + popup);
+            if (!p || !p->activeInHierarchy()) continue;
+            Play(fmt::format(
+                "wait 0.8\ntap @{}/AnimationHolder/Body/Choice1\nuntil inactive {} 4\nwait 0.8\n",
+                popup, popup));
+            Play("wait 2\n");
+        }
+    }
+};
+
+class NinePatients : public ::testing::TestWithParam<int> {};
+
+TEST_P(NinePatients, WholeTreatmentEndsWithTheNextPatientButton) {
+    const int patient = GetParam();
+    wl::test::TestWorld w;
+    LevelScene scene(w, patient);
+    ASSERT_FALSE(scene.loadError) << *scene.loadError;
+    LevelManager* level = scene.level;
+    ASSERT_NE(level, nullptr);
+    Treatment t(w, scene, patient);
+
+    t.Play(fmt::format("wait 0.8\nscreenshot docs/patients/patient{}-phase1.png\nframes 1\n",
+                       patient));
+    for (int phase = 0; phase < 4; ++phase) {
+        const int first = 3 * phase, count = phase < 3 ? 3 : 1;
+        for (int k = first; k < first + count; ++k) {
+            t.UseTool(level->ToolAtListPosition(k));
+            if (::testing::Test::HasFailure()) return; // one unfinished tool stops the treatment
+        }
+        if (phase == 3) break;
+        t.Play(fmt::format(
+            "until active ButtonsHolder/NextPhaseButton 8\nlog phase {} is finished\nwait 0.6\n"
+            "tap @ButtonsHolder/NextPhaseButton\nuntil active Phase{}View 3\nwait 1.2\n"
+            "screenshot docs/patients/patient{}-phase{}.png\nframes 1\n",
+            phase + 1, phase + 2, patient, phase + 2));
+    }
+    t.Play(fmt::format("wait 1.5\nexpect active ButtonsHolder/NextPatientButton\n"
+                       "screenshot docs/patients/patient{}-cured.png\n",
+                       patient));
+
+    EXPECT_TRUE(w.Errors().empty()) << Joined(w.Errors());
+    EXPECT_EQ(level->phaseQuestsCompleted, level->phaseQuests);
+    EXPECT_TRUE(LevelManager::allItemsDone);
+    EXPECT_TRUE(level->characterAnimator->IsInState("CharacterClothes"));
+    EXPECT_TRUE(level->nextPatientButton->activeInHierarchy());
+    EXPECT_GE(scene.Plays("BigParticle"), 4);
+
+    // The played touches, to replay in the window for the README's pictures:
+    //   wardlark --scene Level --patient N --script <file>
+    const auto file =
+        std::filesystem::temp_directory_path() / fmt::format("wardlark-patient{}.script", patient);
+    std::ofstream(file) << "# Patient " << patient
+                        << "'s treatment, as the nine-patient test played it\n"
+                        << t.script;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPatients, NinePatients, ::testing::Range(0, 9),
+                         [](const auto& info) { return "Patient" + std::to_string(info.param); });
+
+} // namespace
+} // namespace wardlark::test
