@@ -559,13 +559,13 @@ def body(p, mood, sick, dressed):
 
 # ---------------------------------------------------------------------------
 # Phase 2: the arm and chest, drawn over the whole 720 x 1280 view (the view's
-# own coordinates, y down): the head fits on screen and the body goes down
-# behind the tool tray.
+# own coordinates, y down): the head fits on screen and the body stands on
+# the tool tray's top edge.
 
 def arm_chest(p):
     k = p["kind"]
     g = []
-    torso = "M330,1320 L340,420 C345,360 400,330 460,320 L640,320 C700,330 752,370 760,430 L780,1320 Z"
+    torso = "M330,1074 L340,420 C345,360 400,330 460,320 L640,320 C700,330 752,370 760,430 L780,1074 Z"
     g.append(path(torso, p["shirt"], 10))
     g.append('<clipPath id="chest"><path d="' + torso + '"/></clipPath>')
     g.append(pattern_fill(p, "chest", 320, 320, 470, 1000))
