@@ -173,6 +173,11 @@ TEST_P(NinePatients, WholeTreatmentEndsWithTheNextPatientButton) {
             "screenshot docs/patients/patient{}-phase{}.png\nframes 1\n",
             phase + 1, phase + 2, patient, phase + 2));
     }
+    // The pump's gauge face leaves with the pump: nothing is left above the tray.
+    if (wl::GameObject* pump = scene.Tool("BloodPressure")) {
+        EXPECT_FALSE(pump->transform().Find("Display")->gameObject().activeSelf())
+            << "patient " << patient << ": the pump's gauge stayed after the pump went home";
+    }
     t.Play(fmt::format("wait 1.5\nexpect active ButtonsHolder/NextPatientButton\n"
                        "screenshot docs/patients/patient{}-cured.png\n",
                        patient));
