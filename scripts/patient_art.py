@@ -538,8 +538,8 @@ def body(p, mood, sick, dressed):
         g.append(f'<path d="M150,404 L166,440 L182,404" fill="#ff5a78" stroke="{OUT}" stroke-width="5"/>')
         g.append(circle(166, 450, 20, "#ffcf3f", 6) + circle(166, 450, 8, "#fff2a8", 0))
     # Head.
-    cy = 225 if k in ("bunny", "frog", "bear", "cat") else 215
-    g.append(head(p, 210, cy, 140 if k != "bunny" else 128, mood, sick))
+    _, cy, r = body_head(p)
+    g.append(head(p, 210, cy, r, mood, sick))
     if dressed:
         g.append(dress_up(p, 210, cy, 140 if k != "bunny" else 128))
         if a in ("burn", "splinter"):
@@ -679,14 +679,59 @@ def mouth(p):
     return svg(600, 600, "".join(g), defs)
 
 
+# ---------------------------------------------------------------------------
+# Blinks: closed eyelids in the skin's colour, laid over the open eyes of a
+# head for a moment (the head of the arm-and-chest view, and the whole body's
+# head for the moods that keep their eyes open).
+
+def eye_places(p, cx, cy, r):
+    s = r / 140
+    if p["kind"] == "frog":
+        return [(cx + sx * 70 * s, cy - 96 * s) for sx in (-1, 1)], s
+    return [(cx + sx * 50 * s, cy + 10 * s) for sx in (-1, 1)], s
+
+
+def blink(p, cx, cy, r, box=None):
+    """The eyelids and the picture's box (x, y, w, h) in the head's drawing
+    (its own, unless `box` is given)."""
+    eyes, s = eye_places(p, cx, cy, r)
+    g = []
+    for (x, y) in eyes:
+        lid = p["skin"]
+        if p["kind"] == "dog" and x > cx:
+            lid = p["ear"]
+        g.append(ellipse(x, y, 21 * s, 27 * s, lid, 0))
+        g.append(f'<path d="M{x - 16 * s},{y - 2 * s} Q{x},{y + 14 * s} {x + 16 * s},{y - 2 * s}" fill="none" '
+                 f'stroke="{OUT}" stroke-width="{7 * s}" stroke-linecap="round"/>')
+    half_w = abs(eyes[1][0] - cx) + 30 * s
+    box = box or (cx - half_w, eyes[0][1] - 32 * s, 2 * half_w, 64 * s)
+    body = "".join(g)
+    x, y, w, h = box
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w:.0f}" height="{h:.0f}" '
+            f'viewBox="{x:.1f} {y:.1f} {w:.1f} {h:.1f}">\n<defs></defs>\n{body}\n</svg>\n'), box
+
+
+def body_head(p):
+    k = p["kind"]
+    return 210, (225 if k in ("bunny", "frog", "bear", "cat") else 215), (140 if k != "bunny" else 128)
+
+
 def write(name, text):
     with open(os.path.join(SPRITES, name + ".svg"), "w") as f:
         f.write(text)
 
 
 def main():
+    places = []
     for n, p in PATIENTS.items():
         write(f"patient{n}_arm_chest", arm_chest(p))
+        # One box for every patient: the view's blink object is shared.
+        text, box = blink(p, 548, 186, 118, (464, 78, 168, 144))
+        write(f"patient{n}_blink_chest", text)
+        cx, cy, r = body_head(p)
+        text, body_box = blink(p, cx, cy, r)
+        write(f"patient{n}_blink", text)
+        places.append((n, box, body_box))
         if n == 0:
             continue  # patient 0's other pictures are drawn by hand
         write(f"patient{n}_hand_front", hand(p, back=False))
@@ -696,6 +741,11 @@ def main():
         write(f"patient{n}_idle", body(p, "idle", 1, False))
         write(f"patient{n}_happy", body(p, "happy", 0, False))
         write(f"patient{n}_clothes", body(p, "idle", 0, True))
+    # Where the blinks go: their centres from the centre of the arm-and-chest
+    # view (720 x 1280) and of the body (420 x 760), y up, and their sizes.
+    for n, (x, y, w, h), (bx, by, bw, bh) in places:
+        print(f"patient {n}: chest blink at ({x + w / 2 - 360:.0f}, {640 - (y + h / 2):.0f}) size {w:.0f} x {h:.0f}; "
+              f"body blink at ({bx + bw / 2 - 210:.0f}, {380 - (by + bh / 2):.0f}) size {bw:.0f} x {bh:.0f}")
 
 
 if __name__ == "__main__":
