@@ -62,6 +62,7 @@ public:
 
     // The touches that finish one tool, in rounds until it is finished.
     void UseTool(wl::GameObject& tool) {
+        const int soundsBefore = SoundsStarted();
         for (int round = 0; round < 6 && !Finished(tool); ++round) {
             if (auto* hold = tool.GetComponent<HoldItemOverItem>()) {
                 TurnTheHandTo(*hold);
@@ -72,6 +73,15 @@ public:
         }
         EXPECT_TRUE(Finished(tool))
             << "patient " << patient << ": " << tool.name << " is not finished";
+        EXPECT_GT(SoundsStarted(), soundsBefore)
+            << "patient " << patient << ": " << tool.name << " made no sound";
+    }
+
+    int SoundsStarted() const {
+        int plays = 0;
+        for (const wl::AudioEvent& e : w->Module<wl::AudioOutput>().Record())
+            plays += e.event == wl::AudioEventType::Play;
+        return plays;
     }
 
     static bool Finished(const wl::GameObject& tool) {
@@ -139,10 +149,13 @@ private:
         for (const char* popup : kPopups) {
             wl::GameObject* p = w->FindPath(std::string("Canvas/PopUps/") + popup);
             if (!p || !p->activeInHierarchy()) continue;
+            EXPECT_GT(scene.Plays("PopupArrive"), 0) << popup << " came without a sound";
+            const int departs = scene.Plays("PopupDepart");
             Play(fmt::format(
                 "wait 0.8\ntap @{}/AnimationHolder/Body/Choice1\nuntil inactive {} 4\nwait 0.8\n",
                 popup, popup));
             Play("wait 2\n");
+            EXPECT_GT(scene.Plays("PopupDepart"), departs) << popup << " went without a sound";
         }
     }
 };
