@@ -283,10 +283,10 @@ TEST(LevelScene, KeepsTheStructureTheCodeReliesOn) {
 }
 
 // The rules found by following the tools' code: a popup tool's popup finishes
-// its work only when `justOpensPopup` is false; gliding onto the target would
-// count the tool twice; a waiting tool that stays in the hand would follow the
-// pointer once finished; a just-drag tool plays its sound only with
-// `soundNeedsToPlayWhenOnTarget`.
+// its work only when `justOpensPopup` is false; a waiting tool that stays in
+// the hand would follow the pointer once finished; a just-drag tool plays its
+// sound only with `soundNeedsToPlayWhenOnTarget`. (Gliding onto the target
+// before the popup is allowed: the popup counts the tool, once.)
 TEST(LevelScene, ToolsFollowTheContentRules) {
     wl::test::TestWorld w;
     LevelScene scene(w, 0);
@@ -295,7 +295,6 @@ TEST(LevelScene, ToolsFollowTheContentRules) {
         const auto* hold = item->GetComponent<HoldItemOverItem>();
         if (!hold) continue;
         const std::string& name = item->name;
-        EXPECT_FALSE(hold->goesToAppropriatePositionAndAnimate) << name;
         EXPECT_FALSE(hold->animateWhenJustDragIsTrue) << name;
         if (hold->opensPopup) {
             EXPECT_FALSE(hold->justOpensPopup) << name;

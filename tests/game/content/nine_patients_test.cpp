@@ -23,7 +23,8 @@ namespace wardlark::test {
 namespace {
 
 constexpr int kStepFrameCap = 60 * 40;
-const char* const kPopups[] = {"PlastersPopup", "ThermometersPopup", "HammerPopup"};
+const char* const kPopups[] = {"PlastersPopup", "MorePlastersPopup", "ThermometersPopup",
+                               "HammerPopup"};
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
@@ -115,8 +116,10 @@ private:
             if (oneAtATime) break;
         }
         lines += "up\n";
-        lines += fmt::format("wait {:.1f}\n", 1.0f + (hold.needsWaitTime ? hold.waitTime : 0.0f) +
-                                                  (hold.needsToShowClockAnimation ? 4.0f : 0.0f));
+        lines += fmt::format("wait {:.1f}\n",
+                             1.0f + (hold.needsWaitTime ? hold.waitTime : 0.0f) +
+                                 (hold.needsToShowClockAnimation ? 4.0f : 0.0f) +
+                                 (hold.goesToAppropriatePositionAndAnimate ? 2.5f : 0.0f));
         Play(lines);
     }
 
