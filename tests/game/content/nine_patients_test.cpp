@@ -100,17 +100,17 @@ public:
 private:
     // Picked up by its picture, 50 units above its place in the row; the
     // picture touches the spot, so the pointer stays 50 units below it.
-    void UseHoldTool(wl::GameObject& tool, const HoldItemOverItem& hold) {
+    void UseHoldTool(wl::GameObject& tool, const HoldItemOverItem& hold, float lift = 50) {
         const bool oneAtATime = hold.opensPopup || hold.justDragToAppropriatePlace ||
                                 hold.goesToAppropriatePositionAndAnimate;
         const float seconds = hold.progressTime / std::max(hold.itemsProgressSpeed, 0.1f) + 0.6f;
-        std::string lines = fmt::format("down {}\n", PointOf(tool, 50));
+        std::string lines = fmt::format("down {}\n", PointOf(tool, lift));
         for (std::size_t i = 0; i < hold.targetItems.size(); ++i) {
             const wl::GameObject* target = hold.targetItems[i].get();
             if (!target || (i < hold.itemsDone.size() && hold.itemsDone[i])) continue;
-            lines += fmt::format("glide {} 0.5\n", PointOf(*target, -50));
+            lines += fmt::format("glide {} 0.5\n", PointOf(*target, -lift));
             if (hold.rub)
-                lines += fmt::format("rub {} {:.1f}\n", PointOf(*target, -50), seconds * 1.6f);
+                lines += fmt::format("rub {} {:.1f}\n", PointOf(*target, -lift), seconds * 1.6f);
             else
                 lines += fmt::format("wait {:.1f}\n", oneAtATime ? 0.3f : seconds);
             if (oneAtATime) break;
@@ -148,7 +148,23 @@ private:
             }
     }
 
+    // A panel of sub-tools: each one used on its nail (sub-tools hold their
+    // picture at the pointer), then the continue button that appears.
+    void UseSubToolPanel() {
+        wl::GameObject* panel = w->FindPath("Canvas/PopUps/NailPanel");
+        if (!panel || !panel->activeInHierarchy()) return;
+        Play("wait 0.8\n");
+        const wl::Transform& tools = panel->transform().Find("SubTools")->gameObject().transform();
+        for (int k = 0; k < tools.childCount(); ++k) {
+            wl::GameObject& sub = tools.GetChild(k)->gameObject();
+            if (auto* hold = sub.GetComponent<HoldItemOverItem>()) UseHoldTool(sub, *hold, 0);
+        }
+        Play("until active NailPanel/Button/Continue 3\nwait 0.5\ntap @NailPanel/Button/Continue\n"
+             "until inactive NailPanel 4\nwait 1\n");
+    }
+
     void ChooseFromPopup() {
+        UseSubToolPanel();
         for (const char* popup : kPopups) {
             wl::GameObject* p = w->FindPath(std::string("Canvas/PopUps/") + popup);
             if (!p || !p->activeInHierarchy()) continue;
