@@ -13,6 +13,7 @@
 #include "game/tools/TapingItem.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,28 @@ TEST(LevelScene, ToolsFollowTheContentRules) {
         EXPECT_NE(hold->tutorialObjectHolder.get(), nullptr) << name;
         EXPECT_NE(hold->buttonsHolder.get(), nullptr) << name;
     }
+}
+
+} // namespace
+} // namespace wardlark::test
+
+namespace wardlark::test {
+namespace {
+
+// Every prefab checks clean on its own; paths from the scene's root
+// ("/Canvas/...") are left to the scenes that place the prefab.
+TEST(LevelScene, EveryPrefabChecksCleanOnItsOwn) {
+    wl::test::TestWorld w;
+    int checked = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(wl::AssetCatalog::AssetsRoot() + "/prefabs")) {
+        if (entry.path().extension() != ".json") continue;
+        ++checked;
+        for (const wl::LoadIssue& issue :
+             wl::SceneLoader::CheckPrefab(entry.path().stem().string()))
+            ADD_FAILURE() << issue.ToString();
+    }
+    EXPECT_GT(checked, 40);
 }
 
 } // namespace

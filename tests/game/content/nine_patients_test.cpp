@@ -5,11 +5,18 @@
 // glide onto each spot, rub or hold, choose from the popup that opens), and
 // plays them; the played lines are kept, so the whole treatment can be
 // replayed in the window (with screenshots) from the file the test writes.
+// A mini-game a tool opens is won at once (its own completion, as a child's
+// win would call it; the mini-games' own play-throughs play them by touch),
+// then its panel is closed with its close button like a child would.
 #include "LevelSceneFixture.h"
 
 #include "engine/ui/Button.h"
 #include "frontends/script/InputScript.h"
 #include "frontends/script/ScriptPlayer.h"
+#include "game/minigames/bacteria/MouthBacteriaItemGameManager.h"
+#include "game/minigames/bones/BonePuzzleManager.h"
+#include "game/minigames/needle/NeedleControls.h"
+#include "game/minigames/potion/MagicPotionManager.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/TapingItem.h"
 
@@ -163,8 +170,46 @@ private:
              "until inactive NailPanel 4\nwait 1\n");
     }
 
+    static wl::GameObject* Descendant(wl::GameObject& o, const std::string& name) {
+        const wl::Transform& t = o.transform();
+        for (int k = 0; k < t.childCount(); ++k) {
+            wl::GameObject& c = t.GetChild(k)->gameObject();
+            if (c.name == name && c.activeInHierarchy()) return &c;
+            if (wl::GameObject* found = Descendant(c, name)) return found;
+        }
+        return nullptr;
+    }
+
+    // Wins the mini-game of an open mini-game panel, then closes the panel.
+    void WinMiniGame() {
+        wl::GameObject* popups = w->FindPath("Canvas/PopUps");
+        if (!popups) return;
+        for (int k = 0; k < popups->transform().childCount(); ++k) {
+            wl::GameObject& panel = popups->transform().GetChild(k)->gameObject();
+            if (!panel.activeInHierarchy()) continue;
+            bool won = true;
+            if (auto* potion = panel.GetComponent<MagicPotionManager>())
+                potion->GameCompleted();
+            else if (auto* bones = panel.GetComponent<BonePuzzleManager>())
+                bones->GameCompleted();
+            else if (auto* needle = panel.GetComponent<NeedleControls>())
+                needle->GameCompleted();
+            else if (auto* bacteria = panel.GetComponent<MouthBacteriaItemGameManager>())
+                bacteria->GameCompleted();
+            else
+                won = false;
+            if (!won) continue;
+            Play(fmt::format("log {} won\nwait 3\n", panel.name));
+            if (!panel.activeInHierarchy()) continue;
+            wl::GameObject* close = Descendant(panel, "CloseButton");
+            ASSERT_NE(close, nullptr) << panel.name << " has no close button";
+            Play(fmt::format("tap {}\nuntil inactive {} 4\nwait 1\n", PointOf(*close), panel.name));
+        }
+    }
+
     void ChooseFromPopup() {
         UseSubToolPanel();
+        WinMiniGame();
         for (const char* popup : kPopups) {
             wl::GameObject* p = w->FindPath(std::string("Canvas/PopUps/") + popup);
             if (!p || !p->activeInHierarchy()) continue;
