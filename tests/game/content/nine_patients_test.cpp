@@ -8,6 +8,7 @@
 // A mini-game a tool opens is won at once (its own completion, as a child's
 // win would call it; the mini-games' own play-throughs play them by touch),
 // then its panel is closed with its close button like a child would.
+#include "CaseName.h"
 #include "LevelSceneFixture.h"
 
 #include "engine/ui/Button.h"
@@ -276,7 +277,7 @@ TEST_P(NinePatients, WholeTreatmentEndsWithTheNextPatientButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPatients, NinePatients, ::testing::Range(0, 9),
-                         [](const auto& info) { return "Patient" + std::to_string(info.param); });
+                         wl::test::CaseName{"Patient"});
 
 } // namespace
 } // namespace wardlark::test
