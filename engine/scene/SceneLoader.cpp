@@ -429,7 +429,13 @@ std::vector<LoadIssue> SceneLoader::InspectScene(std::string_view fileLabel, std
 
 std::vector<LoadIssue> SceneLoader::CheckPrefab(std::string_view prefabName) {
     json scene = {{"objects", json::array({json{{"prefab", std::string(prefabName)}}})}};
-    return CheckSceneText("prefabs/" + std::string(prefabName) + ".json", scene.dump());
+    auto issues = CheckSceneText("prefabs/" + std::string(prefabName) + ".json", scene.dump());
+    // A path from the scene's root ("/Canvas/...") names an object of the scene the
+    // prefab is placed in; it is checked with that scene, not with the prefab alone.
+    std::erase_if(issues, [](const LoadIssue& issue) {
+        return issue.message.find("no object at path '/") != std::string::npos;
+    });
+    return issues;
 }
 
 } // namespace wl
