@@ -10,7 +10,6 @@
 #include "TextCache.h"
 #include "Window.h"
 #include "engine/audio/AudioOutput.h"
-#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
@@ -109,22 +108,27 @@ bool Game::Start() {
         }
     }
 
-    if (!options_.assetsDir.empty()) {
-        std::error_code ec;
-        const auto root = std::filesystem::absolute(options_.assetsDir, ec);
-        AssetCatalog::SetAssetsRoot(ec ? options_.assetsDir : root.string());
-        ClipLibrary::SetRoot(AssetCatalog::AssetsRoot());
-    }
+    if (!options_.dataDir.empty()) AppData::SetOverride(options_.dataDir);
     std::string error;
     const bool vsync = !automated_ && !options_.timing;
-    // Runs that end by themselves draw the reference size, so their pictures compare.
-    const bool reference = automated_ && options_.width == 0;
-    window_ = Window::Open(reference ? 720 : options_.width, reference ? 1280 : options_.height,
-                           vsync, &error);
+    // Runs that end by themselves draw the reference size, so their pictures compare;
+    // a person's game opens as the last one closed, unless --size says otherwise.
+    int width = automated_ && options_.width == 0 ? 720 : options_.width;
+    int height = automated_ && options_.width == 0 ? 1280 : options_.height;
+    std::optional<WindowState> saved;
+    if (!automated_) {
+        if (auto state = LoadWindowState(); state.ok) saved = state.value;
+    }
+    if (saved && width == 0 && Window::FitsScreen(saved->width, saved->height)) {
+        width = saved->width;
+        height = saved->height;
+    }
+    window_ = Window::Open(width, height, vsync, &error);
     if (!window_) {
         std::fprintf(stderr, "wardlark: %s\n", error.c_str());
         return false;
     }
+    if (saved && saved->fullScreen) window_->SetFullScreen(true);
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
     renderer_ = std::make_unique<Renderer>(window_->renderer(), *sprites_, *texts_);
@@ -132,7 +136,6 @@ bool Game::Start() {
         if (!mixer_.Open(&error)) Log::Warningf("no sound: {}", error);
     }
 
-    if (!options_.dataDir.empty()) AppData::SetOverride(options_.dataDir);
     Preferences::Open(AppData::Folder() / "preferences.json");
 
     world_ = std::make_unique<World>();
@@ -249,6 +252,7 @@ void Game::Shoot(const std::string& file) {
 int Game::Finish() {
     world_->SendQuit();
     Preferences::Instance().SaveIfDirty();
+    if (!automated_) SaveWindowState(window_->State());
     int code = failures_ ? 1 : 0;
     if (player_) {
         const auto summary = script::Summarise(*world_, *player_, Log::Captured(), scriptEnded_);

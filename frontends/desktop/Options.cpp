@@ -34,7 +34,7 @@ const char* UsageText() {
     return "usage: wardlark [--scene NAME] [--patient N] [--data-dir DIR] [--assets DIR] [--seed "
            "N]\n"
            "                [--frames N] [--screenshot FILE] [--script FILE] [--size WxH]\n"
-           "                [--timing]\n"
+           "                [--timing] [--help] [--version]\n"
            "  --scene NAME       start in this scene (default: the start of the scene list)\n"
            "  --patient N        the selected patient, 0 to 8, for \"Level\"\n"
            "  --data-dir DIR     keep the preferences in DIR instead of the app data folder\n"
@@ -47,7 +47,12 @@ const char* UsageText() {
            "  --size WxH         the window's size in points (default: fits the screen;\n"
            "                     720 x 1280 for runs with --frames, --screenshot, --script)\n"
            "  --timing           report the frame times at exit, next to a bare SDL2 loop\n"
-           "                     drawing the same textured quads (vsync off)\n";
+           "                     drawing the same textured quads (vsync off)\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+           "The window opens at the size and full-screen state it had when the last game\n"
+           "closed (kept in the app data folder); the assets are read from share/wardlark\n"
+           "beside the program's folder when installed.\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
@@ -92,6 +97,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             o.timing = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             if (error) *error = "unknown option " + std::string(a);
             return std::nullopt;

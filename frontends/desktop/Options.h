@@ -17,6 +17,7 @@ struct Options {
     int width = 0, height = 0;  // --size WxH of the window (default: fits the screen)
     bool timing = false;        // --timing: report the frame times at exit
     bool help = false;          // --help
+    bool version = false;       // --version
 
     // A run that ends by itself (frames, a screenshot or a script) rather than by a person.
     bool Automated() const { return frames >= 0 || !screenshot.empty() || !script.empty(); }

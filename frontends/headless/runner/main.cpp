@@ -3,11 +3,11 @@
 // format the desktop window plays too) and reports what happened. With
 // --check it checks every scene and prefab instead.
 #include "Check.h"
-#include "engine/audio/ClipLibrary.h"
-#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Version.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppData.h"
+#include "engine/platform/AssetsFolder.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "frontends/script/RunSummary.h"
@@ -26,15 +26,25 @@ namespace {
 // A script stops here at the latest: ten minutes of 60 Hz frames.
 constexpr int kScriptFrameCap = 36000;
 
-void Usage() {
-    std::puts(
+void Usage(std::FILE* out) {
+    std::fputs(
         "usage: wardlark-headless [--scene NAME] [--frames N | --seconds S] [--data-dir DIR]\n"
         "                         [--seed N] [--delta SECONDS] [--patient N] [--script FILE]\n"
-        "                         [--assets DIR] [--check]\n"
-        "  --assets DIR   reads the scenes, prefabs and sounds from DIR instead of assets/\n"
+        "                         [--assets DIR] [--check] [--help] [--version]\n"
+        "  --scene NAME   starts in this scene (default: the start of the scene list)\n"
+        "  --frames N     runs N frames (default 600); --seconds S runs S seconds\n"
+        "  --data-dir DIR keeps the preferences in DIR instead of the app data folder\n"
+        "  --seed N       seed of the random source (default 12345)\n"
+        "  --delta S      the fixed frame time in seconds (default 1/60)\n"
+        "  --patient N    the selected patient, 0 to 8, for \"Level\"\n"
+        "  --assets DIR   reads the scenes, prefabs and sounds from DIR instead of the\n"
+        "                 installed share/wardlark (or assets/ of the source tree)\n"
         "  --script FILE  plays the script (see the README), then prints its report; with\n"
         "                 --frames N it stops after N frames at the latest. Exits 1 when the\n"
-        "                 script had a problem or did not reach its end.");
+        "                 script had a problem or did not reach its end.\n"
+        "  --check        checks every scene and prefab instead of running\n"
+        "  --help         shows this help; --version shows the version\n",
+        out);
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -73,6 +83,7 @@ int main(int argc, char** argv) {
     bool check = false;
     std::string dataDir;
     std::string scriptFile;
+    std::string assetsDir;
     std::optional<int> patient;
     unsigned seed = 12345;
     float delta = 1.0f / 60.0f;
@@ -114,22 +125,29 @@ int main(int argc, char** argv) {
             patient = n;
         } else if (a == "--script")
             scriptFile = next();
-        else if (a == "--assets") {
-            std::error_code ec;
-            const auto root = std::filesystem::absolute(next(), ec);
-            wl::AssetCatalog::SetAssetsRoot(root.string());
-            wl::ClipLibrary::SetRoot(root);
-        } else if (a == "--check")
+        else if (a == "--assets")
+            assetsDir = next();
+        else if (a == "--check")
             check = true;
         else if (a == "--help" || a == "-h") {
-            Usage();
+            Usage(stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("wardlark-headless %s\n", wl::Version());
             return 0;
         } else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
-            Usage();
+            Usage(stderr);
             return 2;
         }
     }
+    const std::filesystem::path assets =
+        assetsDir.empty() ? wl::AssetsFolder::Default() : std::filesystem::path(assetsDir);
+    if (const auto problem = wl::AssetsFolder::Problem(assets)) {
+        std::fprintf(stderr, "wardlark-headless: %s\n", problem->c_str());
+        return 1;
+    }
+    wl::AssetsFolder::Use(assets);
     if (check) return wl::headless::CheckContent() ? 0 : 1;
 
     std::optional<std::vector<wl::script::Action>> actions;
