@@ -54,8 +54,26 @@ if command -v xvfb-run >/dev/null; then
   [ "$(identify -format '%wx%h' "$work/shot.png")" = "720x1280" ] || fail "screenshot size"
   colours=$(identify -format '%k' "$work/shot.png")
   [ "$colours" -gt 50 ] || fail "the screenshot is nearly blank ($colours colours)"
-  # The window keeps its size and full-screen state in the data folder.
-  [ -f "$XDG_DATA_HOME/wardlark/window.json" ] || fail "the window did not save its state"
+  # A run that ends by itself leaves the player's window state alone.
+  [ ! -e "$XDG_DATA_HOME/wardlark/window.json" ] || fail "an automated run saved the window state"
+
+  # A person's game keeps the window's size and full-screen state in the data
+  # folder. It is ended the way a desktop ends it, with SIGTERM, which the game
+  # takes as closing the window.
+  play() {
+    xvfb-run -a -s '-screen 0 1400x1400x24' bash -c '"$0" "$@" & pid=$!; sleep 2; kill -TERM $pid; wait $pid' \
+      "$prefix/bin/wardlark" "$@" >"$work/play.out" 2>&1 || { cat "$work/play.out"; fail "the game did not close cleanly"; }
+  }
+  state=$XDG_DATA_HOME/wardlark/window.json
+  play --size 500x900
+  grep -q '"width":500' "$state" && grep -q '"height":900' "$state" && grep -q '"fullScreen":false' "$state" ||
+    fail "window state after --size 500x900: $(cat "$state")"
+  play --timing
+  grep -q "500 x 900 pixels" "$work/play.out" || fail "the next game did not open at 500 x 900: $(cat "$work/play.out")"
+  echo '{"width": 520, "height": 940, "fullScreen": true}' >"$state"
+  play
+  grep -q '"width":520' "$state" && grep -q '"fullScreen":true' "$state" ||
+    fail "the full-screen state was not kept: $(cat "$state")"
 else
   echo "xvfb-run is missing: the window was not run"
 fi

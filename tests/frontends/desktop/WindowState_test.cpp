@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 namespace wl::desktop {
 namespace {
@@ -28,6 +29,11 @@ struct Damaged {
     const char* name;
     const char* json;
 };
+
+// Shown by name in the test list.
+void PrintTo(const Damaged& damaged, std::ostream* out) {
+    *out << damaged.name;
+}
 
 class DamagedWindowState : public ::testing::TestWithParam<Damaged> {};
 
