@@ -1,0 +1,205 @@
+#include "game/minigames/bacteria/MouthBacteriaItemGameManager.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ScriptError.h"
+#include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/level/LevelManager.h"
+#include "game/level/SceneCalls.h"
+#include "game/minigames/bacteria/Bacteria.h"
+#include "game/tools/HoldItemOverItem.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace wardlark {
+
+using M = MouthBacteriaItemGameManager;
+
+WL_COMPONENT(MouthBacteriaItemGameManager, 0) {
+    t.Field("bacterias", &M::bacterias);
+    t.Field("rootObjectsForBacterias", &M::rootObjectsForBacterias);
+    t.Field("minBacteriaAnimationSpeed", &M::minBacteriaAnimationSpeed);
+    t.Field("maxBacteriaAnimationSpeed", &M::maxBacteriaAnimationSpeed);
+    t.Field("minBacteriaCreationTime", &M::minBacteriaCreationTime);
+    t.Field("maxBacteriaCreationTime", &M::maxBacteriaCreationTime);
+    t.Field("maxBacteriaOnPanel", &M::maxBacteriaOnPanel);
+    t.Field("topLeftBorderForBacteriaCreation", &M::topLeftBorderForBacteriaCreation);
+    t.Field("bottomRightBorderForBacteriaCreation", &M::bottomRightBorderForBacteriaCreation);
+    t.Field("pointsForLevelComplete", &M::pointsForLevelComplete);
+    t.Field("parentItem", &M::parentItem);
+    t.Field("subitem", &M::subitem);
+    t.Field("bacteriasNumberHolder", &M::bacteriasNumberHolder);
+    t.Field("checkMark", &M::checkMark);
+    t.Field("closeButtonFinishedAnimationHolder", &M::closeButtonFinishedAnimationHolder);
+    t.Op("StartGame", &M::StartGame);
+    t.Op("CreateOneBacteria", &M::CreateOneBacteria);
+    t.Op("GameCompleted", &M::GameCompleted);
+}
+
+float M::points = 0;
+wl::Ref<M> M::gameManager;
+
+namespace {
+constexpr const char* kBacteriaTag = "Bacteria";
+constexpr double kStartWait = 0.1;
+
+wl::Animator* JumperAnimator(wl::GameObject& root) {
+    wl::Transform* jumper = root.transform().GetChild(0);
+    return jumper ? jumper->gameObject().GetComponent<wl::Animator>() : nullptr;
+}
+
+wl::Vec2 Anchored(const wl::GameObject* o, const char* what) {
+    auto* rect = o ? o->GetComponent<wl::RectTransform>() : nullptr;
+    if (!rect) throw wl::ScriptError(fmt::format("{} has no layout rectangle", what));
+    return rect->anchoredPosition;
+}
+} // namespace
+
+void M::ResetStatics() {
+    points = 0;
+    gameManager.reset();
+}
+
+void M::OnCreate() {
+    points = 0;
+    gameManager = this;
+    ShowBacteriaLeft();
+}
+
+void M::OnDestroy() {
+    if (gameManager.get() == this) gameManager.reset();
+}
+
+void M::OnEnable() {
+    if (pointsForLevelComplete > points) StartGame();
+}
+
+void M::StartGame() {
+    StartSequence(StartGameSequence(), "StartGame");
+}
+
+// A short pause as the panel opens, then the spawner, which runs until the
+// target is reached or the panel is hidden.
+wl::Sequence M::StartGameSequence() {
+    co_await wl::Wait(kStartWait);
+    while (!TargetReached()) {
+        if (UnsquashedBacteria() < maxBacteriaOnPanel) CreateOneBacteria();
+        const float lo = std::min(minBacteriaCreationTime, maxBacteriaCreationTime);
+        const float hi = std::max(minBacteriaCreationTime, maxBacteriaCreationTime);
+        // Never a zero wait: a bad range must not spawn every frame.
+        co_await wl::Wait(std::max(0.05f, world().random().Range(lo, hi)));
+    }
+}
+
+void M::CreateOneBacteria() {
+    world().Guard(DebugName() + ": CreateOneBacteria", [&] {
+        if (bacterias.empty()) throw wl::ScriptError("bacterias has no templates");
+        wl::GameObject* root = rootObjectsForBacterias.get();
+        if (!root) throw wl::ScriptError("rootObjectsForBacterias is not set");
+        const wl::Vec2 a =
+            Anchored(topLeftBorderForBacteriaCreation.get(), "topLeftBorderForBacteriaCreation");
+        const wl::Vec2 b = Anchored(bottomRightBorderForBacteriaCreation.get(),
+                                    "bottomRightBorderForBacteriaCreation");
+        wl::Random& random = world().random();
+        const float x = random.Range(std::min(a.x, b.x), std::max(a.x, b.x));
+        const float y = random.Range(std::min(a.y, b.y), std::max(a.y, b.y));
+        const int pick = random.Range(0, static_cast<int>(bacterias.size()));
+        wl::GameObject* source = bacterias[pick].get();
+        if (!source) throw wl::ScriptError(fmt::format("bacterias[{}] is missing", pick));
+
+        wl::GameObject* copy =
+            world().Instantiate(*source, {x, y, 0}, source->transform().rotation(), root);
+        copy->transform().localScale = {1, 1, 1};
+        if (auto* rect = copy->GetComponent<wl::RectTransform>()) rect->anchoredPosition = {x, y};
+        copy->tag = kBacteriaTag;
+        // Numbered in order of appearance, so scripts and tests can name each one.
+        copy->name = fmt::format("Bacteria{}", ++created_);
+        if (wl::Animator* jump = JumperAnimator(*copy)) {
+            jump->speed = random.Range(minBacteriaAnimationSpeed, maxBacteriaAnimationSpeed);
+            jump->Play("MouthBacteriaJump");
+        } else {
+            throw wl::ScriptError(fmt::format(
+                "template '{}' has no jumper with an animation controller", source->Path()));
+        }
+    });
+}
+
+bool M::CountSquash() {
+    if (TargetReached()) return false;
+    points = std::min(points + 1, pointsForLevelComplete);
+    ShowBacteriaLeft();
+    // At least, not equal: a target that is not a whole number is still reached.
+    if (TargetReached()) GameCompleted();
+    return true;
+}
+
+void M::GameCompleted() {
+    StartSequence(GameCompletedSequence(), "GameCompleted");
+}
+
+wl::Sequence M::GameCompletedSequence() {
+    // Every bacterium still on the panel is squashed; only taps count.
+    if (wl::GameObject* root = rootObjectsForBacterias.get()) {
+        for (wl::Transform* child : std::vector<wl::Transform*>(root->transform().children())) {
+            if (child->gameObject().tag != kBacteriaTag) continue;
+            if (wl::Transform* jumper = child->GetChild(0)) Bacteria::Squash(jumper->gameObject());
+        }
+    }
+    wl::Log::Info("Game finished!");
+
+    auto* sub = subitem ? subitem->GetComponent<HoldItemOverItem>() : nullptr;
+    if (!sub) {
+        wl::Log::Errorf("{}: subitem has no HoldItemOverItem; the tool is not marked done",
+                        DebugName());
+        co_return;
+    }
+    std::fill(sub->itemsDone.begin(), sub->itemsDone.end(), true);
+    PlayStateOn(checkMark.get(), "ItemDoneAnimation", DebugName() + ": checkMark");
+    if (!sub->CheckIfAllSubitemsAreDone()) co_return;
+
+    HoldItemOverItem* parent = parentItem.get();
+    if (!parent) {
+        wl::Log::Errorf("{}: parentItem is not set; the tool is not marked done", DebugName());
+        co_return;
+    }
+    // A second completion (the scene may call GameCompleted) counts nothing again.
+    const bool countedBefore = parent->CheckIfAllItemsAreFinished();
+    std::fill(parent->itemsDone.begin(), parent->itemsDone.end(), true);
+    if (countedBefore || !parent->CheckIfAllItemsAreFinished()) co_return;
+    if (wl::Animator* icon = FirstChildAnimator(parent->tutorialCheckImageObjectHolder.get(),
+                                                parent->DebugName() + ": check icon"))
+        icon->Play("CheckIconFinished");
+    PlayStateOn(parent->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
+                parent->DebugName() + ": done mark");
+    SetActive(closeButtonFinishedAnimationHolder.get(), true,
+              DebugName() + ": closeButtonFinishedAnimationHolder");
+    LevelManager::ReportToolFinished(DebugName());
+}
+
+int M::UnsquashedBacteria() const {
+    int n = 0;
+    wl::GameObject* root = rootObjectsForBacterias.get();
+    if (!root) return 0;
+    for (wl::Transform* child : root->transform().children()) {
+        if (child->gameObject().tag != kBacteriaTag || child->gameObject().pendingDestroy())
+            continue;
+        wl::Transform* jumper = child->GetChild(0);
+        wl::Transform* body = jumper ? jumper->GetChild(0) : nullptr;
+        auto* b = body ? body->gameObject().GetComponent<Bacteria>() : nullptr;
+        n += b && !b->alreadySquashed;
+    }
+    return n;
+}
+
+void M::ShowBacteriaLeft() {
+    if (wl::Text* label = bacteriasNumberHolder.get())
+        label->text = fmt::format("{}", std::max(0.0f, pointsForLevelComplete - points));
+}
+
+} // namespace wardlark
