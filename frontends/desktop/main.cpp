@@ -3,7 +3,7 @@
 #include "Game.h"
 #include "Options.h"
 #include "engine/core/Version.h"
-#include "engine/platform/AssetsFolder.h"
+#include "game/shell/Boot.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -38,11 +38,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = wl::desktop::ParseOptions(argc, argv, &error);
     if (!options) {
-        std::fprintf(stderr, "wardlark: %s\n%s", error.c_str(), wl::desktop::UsageText());
+        std::fprintf(stderr, "wardlark: %s\n%s", error.c_str(), wl::desktop::UsageText().c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(wl::desktop::UsageText(), stdout);
+        std::fputs(wl::desktop::UsageText().c_str(), stdout);
         return 0;
     }
     if (options->version) {
@@ -50,14 +50,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The assets first: without them there is nothing to show, display or not.
-    const std::filesystem::path assets = options->assetsDir.empty()
-                                             ? wl::AssetsFolder::Default()
-                                             : std::filesystem::path(options->assetsDir);
-    if (const auto problem = wl::AssetsFolder::Problem(assets)) {
+    if (const auto problem = wardlark::Boot(options->boot).UseAssets()) {
         std::fprintf(stderr, "wardlark: %s\n", problem->c_str());
         return 1;
     }
-    wl::AssetsFolder::Use(assets);
     // One pointer: touches come as finger events, not as copies of mouse events.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
