@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/ComponentFields.h"
 
 #include <fstream>
 #include <sstream>
@@ -407,13 +408,18 @@ GameObject* SceneLoader::BuildPrefab(std::string_view prefabName, GameObject* pa
 
 std::vector<LoadIssue> SceneLoader::CheckSceneText(std::string_view fileLabel,
                                                    std::string_view text) {
+    return InspectScene(fileLabel, text, [](World&) {});
+}
+
+std::vector<LoadIssue> SceneLoader::InspectScene(std::string_view fileLabel, std::string_view text,
+                                                 const std::function<void(World&)>& inspect) {
     World* previous = World::Current();
     std::vector<LoadIssue> issues;
     {
         World scratch;
         SceneLoader loader(scratch);
         std::vector<GameObject*> roots;
-        loader.BuildScene(fileLabel, text, roots, issues);
+        if (loader.BuildScene(fileLabel, text, roots, issues)) inspect(scratch);
         for (GameObject* r : roots)
             scratch.DestroyNow(*r);
     }

@@ -11,7 +11,6 @@
 #include "Window.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Assets.h"
-#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
@@ -34,17 +33,6 @@ constexpr const char* kFontFile = "/usr/share/fonts/opentype/comic-neue/ComicNeu
 constexpr float kFixedDelta = 1.0f / 60.0f;
 constexpr int kDefaultScreenshotFrames = 60;
 constexpr int kBareLoopFrames = 300;
-
-// Lets the renderer draw in the engine's rendering phase, before the
-// after-render callbacks and the end-of-frame sequences.
-class RenderHook : public EngineModule {
-public:
-    explicit RenderHook(World&) {}
-    std::function<void(World&)> draw;
-    void Render(World& world) override {
-        if (draw) draw(world);
-    }
-};
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -138,11 +126,13 @@ bool Game::Start() {
     world_ = std::make_unique<World>();
     if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
     FitPicture();
-    world_->Module<RenderHook>().draw = [this](World& w) {
+    // The renderer draws in the engine's rendering phase, before the
+    // after-render callbacks and the end-of-frame sequences.
+    world_->SetRenderHook([this](World& w) {
         const double t = Now();
         renderer_->DrawScene(w);
         drawSeconds_ = Now() - t;
-    };
+    });
 
     if (auto e = boot.Start(*world_)) {
         std::fprintf(stderr, "wardlark: %s\n", e->c_str());

@@ -1,5 +1,6 @@
 #include "game/services/AdsManager.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/Log.h"
 
 namespace wardlark {
