@@ -10,6 +10,7 @@
 #include "engine/platform/AppData.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "frontends/autoplay/AutoPlayer.h"
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
 #include "game/core/GlobalVariables.h"
@@ -30,11 +31,14 @@ void Usage() {
     std::puts(
         "usage: wardlark-headless [--scene NAME] [--frames N | --seconds S] [--data-dir DIR]\n"
         "                         [--seed N] [--delta SECONDS] [--patient N] [--script FILE]\n"
-        "                         [--assets DIR] [--check]\n"
+        "                         [--assets DIR] [--check] [--autoplay]\n"
         "  --assets DIR   reads the scenes, prefabs and sounds from DIR instead of assets/\n"
         "  --script FILE  plays the script (see the README), then prints its report; with\n"
         "                 --frames N it stops after N frames at the latest. Exits 1 when the\n"
-        "                 script had a problem or did not reach its end.");
+        "                 script had a problem or did not reach its end.\n"
+        "  --autoplay     plays the whole game from its first scene until every patient\n"
+        "                 is cured, as fast as the fixed clock allows, then prints a\n"
+        "                 report. Exits 0 only when all were cured without an error line.");
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -64,6 +68,27 @@ int RunScript(wl::World& world, std::vector<wl::script::Action> actions, int max
     std::fputs(summary.text.c_str(), stdout);
     return summary.success ? 0 : 1;
 }
+
+// A whole game, played by the automatic player: one hour of 60 Hz frames at most.
+constexpr int kAutoplayFrameCap = 216000;
+
+int RunAutoplay(wl::World& world, unsigned seed, int maxFrames) {
+    wl::autoplay::AutoPlayer player(seed);
+    wl::Log::StartCapture();
+    int frames = 0;
+    while (player.Update(world) && frames < maxFrames) {
+        world.Step();
+        ++frames;
+    }
+    world.SendQuit();
+    wl::Preferences::Instance().SaveIfDirty();
+    const auto& logged = wl::Log::Captured();
+    const std::string report = player.Report(world, logged);
+    const bool ok = player.Succeeded(logged);
+    wl::Log::StopCapture();
+    std::fputs(report.c_str(), stdout);
+    return ok ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +96,7 @@ int main(int argc, char** argv) {
     int frames = -1;
     double seconds = -1;
     bool check = false;
+    bool autoplay = false;
     std::string dataDir;
     std::string scriptFile;
     std::optional<int> patient;
@@ -121,6 +147,8 @@ int main(int argc, char** argv) {
             wl::ClipLibrary::SetRoot(root);
         } else if (a == "--check")
             check = true;
+        else if (a == "--autoplay")
+            autoplay = true;
         else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
@@ -171,6 +199,7 @@ int main(int argc, char** argv) {
     }
     if (patient) wardlark::GlobalVariables::selectedCharacterIndex = *patient;
 
+    if (autoplay) return RunAutoplay(world, seed, frames >= 0 ? frames : kAutoplayFrameCap);
     if (actions)
         return RunScript(world, std::move(*actions), frames >= 0 ? frames : kScriptFrameCap);
 
