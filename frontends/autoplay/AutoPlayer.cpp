@@ -481,16 +481,22 @@ bool AutoPlayer::DecidePanels(World& world) {
     if (auto* potion = ActiveOne<wardlark::MagicPotionManager>(world)) {
         if (enterPanel("MagicPotion")) return true;
         if (potion->gameFinished) return closeWith(potion->closeButton.get());
-        if (potion->pouringSequenceStarted || potion->CheckIfAtLeastOnePotionIsPouring() ||
-            !potion->gameStarted)
-            return Wait(0.2), true;
-        for (int index : potion->usedIndices) {
-            if (index < 0 || index >= static_cast<int>(potion->potionObjects.size())) continue;
+        // (The manager's CheckIfAtLeastOnePotionIsPouring answers true when none pours.)
+        bool pouring = potion->pouringSequenceStarted;
+        for (const auto& bottle : potion->potionObjects)
+            if (auto* p = bottle ? bottle->GetComponent<wardlark::PotionScript>() : nullptr)
+                pouring = pouring || p->pouring;
+        if (pouring || !potion->gameStarted) return Wait(0.2), true;
+        // The mission slots name the potions still to pour, in order.
+        for (const auto& slotRef : potion->missionItems) {
+            GameObject* slotObject = slotRef.get();
+            auto* slot = slotObject ? slotObject->GetComponent<wardlark::PotionScript>() : nullptr;
+            if (!slot || slot->potionUsed) continue;
+            const int index = slot->potionIndex;
+            if (index < 0 || index >= static_cast<int>(potion->potionObjects.size())) break;
             GameObject* bottle = potion->potionObjects[index].get();
-            auto* script = bottle ? bottle->GetComponent<wardlark::PotionScript>() : nullptr;
-            if (!script || script->potionUsed || !Active(bottle)) continue;
             GameObject* blender = potion->blender.get();
-            if (!blender) break;
+            if (!bottle || !blender || !Active(bottle)) break;
             DragObject(*bottle, *blender, 0.5);
             Wait(1.0);
             return true;
@@ -674,6 +680,21 @@ void AutoPlayer::DecideLevel(World& world) {
             if (!tap->canTap) return Wait(0.1);
             Tap(*tool, 0.1);
             return;
+        }
+        // Targets on the hidden side of the patient: turn the hand first.
+        const Targets targets = TargetsOf(*tool);
+        bool anyShown = false, anyOpen = false;
+        for (std::size_t i = 0; i < targets.items.size(); ++i) {
+            if (i < targets.done.size() && targets.done[i]) continue;
+            anyOpen = true;
+            anyShown = anyShown || Active(targets.items[i].get());
+        }
+        if (anyOpen && !anyShown) {
+            if (GameObject* turn = ActivePath(world, "TurnHandButton")) {
+                --attempts;
+                Note(fmt::format("patient {}: turned the hand for {}", levelPatient_, tool->name));
+                return Tap(*turn, 1.0);
+            }
         }
         UseTool(*tool);
         Wait(0.4);
