@@ -15,11 +15,14 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputModule.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/AppData.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "frontends/autoplay/AutoPlayer.h"
+#include "frontends/script/InputRecorder.h"
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
 #include "game/core/GlobalVariables.h"
@@ -79,6 +82,8 @@ private:
     FrameTiming timing_;
     std::unique_ptr<World> world_;
     std::optional<script::Player> player_;
+    std::optional<autoplay::AutoPlayer> autoPlayer_;
+    script::Recorder recorder_;
     std::string pendingShot_;
     int frames_ = 0;
     int failures_ = 0;
@@ -176,6 +181,17 @@ bool Game::Start() {
             std::printf("script log: %s\n", text.c_str());
         };
     }
+    if (options_.autoplay) {
+        Log::StartCapture();
+        autoPlayer_.emplace(options_.seed);
+    }
+    if (!options_.record.empty()) {
+        std::string why;
+        if (!recorder_.Open(options_.record, &why)) {
+            std::fprintf(stderr, "wardlark: %s\n", why.c_str());
+            return false;
+        }
+    }
     lastFrame_ = Now();
     return true;
 }
@@ -202,6 +218,9 @@ void Game::Frame() {
         screenSaverOff_ ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
     }
     if (player_ && !player_->Update(*world_)) scriptEnded_ = true;
+    if (autoPlayer_ && !autoPlayer_->Update(*world_)) scriptEnded_ = true;
+    if (!options_.record.empty())
+        recorder_.Add(world_->time().realtime, world_->Module<InputModule>().pending());
 
     const double start = Now();
     const float delta = automated_ ? kFixedDelta : static_cast<float>(start - lastFrame_);
@@ -250,6 +269,13 @@ int Game::Finish() {
     world_->SendQuit();
     Preferences::Instance().SaveIfDirty();
     int code = failures_ ? 1 : 0;
+    recorder_.Close();
+    if (autoPlayer_) {
+        const auto& logged = Log::Captured();
+        std::fputs(autoPlayer_->Report(*world_, logged).c_str(), stdout);
+        if (!autoPlayer_->Succeeded(logged)) code = 1;
+        Log::StopCapture();
+    }
     if (player_) {
         const auto summary = script::Summarise(*world_, *player_, Log::Captured(), scriptEnded_);
         Log::StopCapture();

@@ -34,7 +34,7 @@ const char* UsageText() {
     return "usage: wardlark [--scene NAME] [--patient N] [--data-dir DIR] [--assets DIR] [--seed "
            "N]\n"
            "                [--frames N] [--screenshot FILE] [--script FILE] [--size WxH]\n"
-           "                [--timing]\n"
+           "                [--timing] [--autoplay] [--record FILE]\n"
            "  --scene NAME       start in this scene (default: the start of the scene list)\n"
            "  --patient N        the selected patient, 0 to 8, for \"Level\"\n"
            "  --data-dir DIR     keep the preferences in DIR instead of the app data folder\n"
@@ -47,6 +47,9 @@ const char* UsageText() {
            "  --size WxH         the window's size in points (default: fits the screen;\n"
            "                     720 x 1280 for runs with --frames, --screenshot, --script)\n"
            "  --timing           report the frame times at exit, next to a bare SDL2 loop\n"
+           "  --autoplay         the automatic player plays from the first scene until every\n"
+           "                     patient is cured (at normal speed), reports, exits\n"
+           "  --record FILE      write what is done (pointer, back key, pause) as a script\n"
            "                     drawing the same textured quads (vsync off)\n";
 }
 
@@ -90,6 +93,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             ok = takeValue() && ParseSize(value, o.width, o.height);
         } else if (a == "--timing") {
             o.timing = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--record") {
+            ok = takeValue() && !value.empty();
+            o.record = value;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

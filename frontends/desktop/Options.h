@@ -16,6 +16,8 @@ struct Options {
     std::string script;         // --script FILE: play timed pointer actions, then exit
     int width = 0, height = 0;  // --size WxH of the window (default: fits the screen)
     bool timing = false;        // --timing: report the frame times at exit
+    bool autoplay = false;      // --autoplay: the automatic player plays the whole game
+    std::string record;         // --record FILE: write the input as a script
     bool help = false;          // --help
 
     // A run that ends by itself (frames, a screenshot or a script) rather than by a person.
