@@ -5,6 +5,10 @@
 #include <fmt/format.h>
 
 namespace wl::script {
+namespace {
+// The fixed frame of the runners that replay a script.
+constexpr double kReplayFrame = 1.0 / 60.0;
+} // namespace
 
 bool Recorder::Open(const std::string& file, std::string* error) {
     out_.open(file, std::ios::trunc);
@@ -20,8 +24,10 @@ void Recorder::Line(double now, const std::string& text) {
     if (!started_) {
         started_ = true;
         if (now > 0) out_ << fmt::format("wait {:.4f}\n", now);
-    } else if (now - last_ > 1e-6) {
-        out_ << fmt::format("wait {:.4f}\n", now - last_);
+    } else if (const double wait = now - last_ - kReplayFrame; wait > kReplayFrame / 2) {
+        // A script's wait starts on the frame after the action before it, so
+        // one frame of the gap is already spent when the wait begins.
+        out_ << fmt::format("wait {:.4f}\n", wait);
     }
     last_ = now;
     out_ << text << '\n';
