@@ -205,7 +205,8 @@ long AutoPlayer::ProgressMark(World& world) const {
 
 void AutoPlayer::CheckProgress(World& world) {
     const long mark = ProgressMark(world);
-    const double now = world.time().time;
+    // The unscaled clock: a game that stopped its time must not hide a stall.
+    const double now = world.time().realtime;
     if (mark != lastMark_) {
         lastMark_ = mark;
         lastProgress_ = now;
@@ -440,7 +441,13 @@ void AutoPlayer::DecideSelect(World& world) {
         return Wait(0.2);
     }
     Note(fmt::format("CharacterSelect: chose patient {}", want));
-    Tap(*card, 1.0);
+    Tap(*card, 0);
+    // The happy jump and the curtain: the treatment opens a few seconds later.
+    auto since = std::make_shared<double>(-1);
+    steps_.push_back([since](World& world) {
+        if (*since < 0) *since = Now(world);
+        return world.scenes().ActiveSceneName() != "CharacterSelect" || Now(world) - *since > 6;
+    });
 }
 
 // Plays whatever popup or mini-game panel is open; false when none is.
@@ -736,7 +743,7 @@ std::string AutoPlayer::Report(World& world, const std::vector<LogLine>& logged)
             (l.text.find("interstitial") != std::string::npos ||
              l.text.find("rewarded video") != std::string::npos))
             ++ads;
-    out += fmt::format("  ads shown: {}\n", ads);
+    out += fmt::format("  ads shown: {} (interstitial and rewarded-video requests)\n", ads);
     std::vector<const LogLine*> errors;
     for (const LogLine& l : logged)
         if (l.level == LogLevel::Error) errors.push_back(&l);
