@@ -145,6 +145,7 @@ void AutoPlayer::Up(World& world) {
 }
 
 void AutoPlayer::Note(const std::string& what) {
+    Log::Info("autoplay: " + what); // live, for a watched run
     notes_.push_back(what);
 }
 
