@@ -174,6 +174,7 @@ void AutoPlayer::DecideLevel(World& world) {
         levelStart_ = world.time().time;
         levelStartFrame_ = world.time().frameCount;
         toolAttempts_.clear();
+        usedThisLevel_.clear();
     }
     if (DecidePanels(world)) return;
 
@@ -223,15 +224,14 @@ void AutoPlayer::DecideLevel(World& world) {
         if (hold && hold->alreadyWaiting) return Wait(0.3); // it works by itself
         int& attempts = toolAttempts_[tool->name];
         if (attempts >= kToolAttempts) continue;
-        ++attempts;
-        if (attempts == 1) ++toolsUsed_[tool->name];
+        if (usedThisLevel_.insert(tool->name).second) ++toolsUsed_[tool->name];
         if (auto* click = tool->GetComponent<wardlark::ClickItem>();
             click && !click->miniGameCompleted) {
+            ++attempts;
             Tap(*tool, 0.5); // the tool opens its mini-game first
             return;
         }
         if (tap && !hold && tap->readyForTapping) {
-            --attempts; // taps at the tool's pace are not new attempts
             if (!tap->canTap) return Wait(0.1);
             Tap(*tool, 0.1);
             return;
@@ -246,7 +246,6 @@ void AutoPlayer::DecideLevel(World& world) {
         }
         if (anyOpen && !anyShown) {
             if (GameObject* turn = ActivePath(world, "TurnHandButton")) {
-                --attempts;
                 Note(fmt::format("patient {}: turned the hand for {}", levelPatient_, tool->name));
                 return Tap(*turn, 1.0);
             }

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,8 @@ private:
     std::map<std::string, int> toolsUsed_;
     std::map<std::string, int> popupsChosen_;
     std::map<std::string, int> miniGames_;
-    std::map<std::string, int> toolAttempts_;
+    std::map<std::string, int> toolAttempts_; // this level's tries of each tool in hand
+    std::set<std::string> usedThisLevel_;
     std::string openPanel_;
     int adsShown_ = 0;
     std::vector<std::string> notes_;

@@ -176,6 +176,7 @@ void AutoPlayer::UseTool(GameObject& tool) {
         if (s->phase == 1) {
             if (++s->frames < 3) return false;
             if (!drag->isHoldingItem) return finish(); // not taken: locked or covered
+            ++toolAttempts_[tool->name];               // only a tool in hand is a try
             s->phase = 2;
         }
         if (PanelOpen(world)) return finish(); // the popup or mini-game is played next
