@@ -103,7 +103,6 @@ private:
     std::map<std::string, int> toolAttempts_; // this level's tries of each tool in hand
     std::set<std::string> usedThisLevel_;
     std::string openPanel_;
-    int adsShown_ = 0;
     std::vector<std::string> notes_;
 };
 
