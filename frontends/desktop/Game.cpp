@@ -206,7 +206,9 @@ void Game::FitPicture() {
 void Game::Frame() {
     WindowRequests requests;
     for (SDL_Event e; SDL_PollEvent(&e);)
-        input_.Handle(*world_, e, renderer_->viewport(), !automated_, requests);
+        // The automatic player alone drives its game: a person's mouse would break its drags.
+        input_.Handle(*world_, e, renderer_->viewport(), !automated_ && !options_.autoplay,
+                      requests);
     if (requests.toggleFullScreen) window_->ToggleFullScreen();
     if (requests.quit) {
         quit_ = true;
