@@ -284,13 +284,14 @@ std::string AutoPlayer::Report(World& world, const std::vector<LogLine>& logged)
     list("tools used", toolsUsed_);
     list("popups chosen", popupsChosen_);
     list("mini-games played", miniGames_);
-    int ads = 0;
-    for (const LogLine& l : logged)
-        if (l.text.find("AdsManager:") != std::string::npos &&
-            (l.text.find("interstitial") != std::string::npos ||
-             l.text.find("rewarded video") != std::string::npos))
-            ++ads;
-    out += fmt::format("  ads shown: {} (interstitial and rewarded-video requests)\n", ads);
+    // Shown ads are logged by the ad services' overlays; requests by the ads manager.
+    int shown = 0, requested = 0;
+    for (const LogLine& l : logged) {
+        if (l.text.starts_with("Test ad shown:")) ++shown;
+        if (l.text.starts_with("AdsManager:") && l.text.find("requested") != std::string::npos)
+            ++requested;
+    }
+    out += fmt::format("  ads shown: {} ({} requested)\n", shown, requested);
     std::vector<const LogLine*> errors;
     for (const LogLine& l : logged)
         if (l.level == LogLevel::Error) errors.push_back(&l);
