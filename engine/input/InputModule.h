@@ -42,6 +42,8 @@ public:
     float Axis(std::string_view name);
 
     PointerRouter& router() { return router_; }
+    // The events queued for the next frame (a recorder reads them).
+    const std::vector<InputEvent>& pending() const { return queue_; }
 
 private:
     World& world_;

@@ -14,11 +14,14 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputModule.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/ServicesHost.h"
 #include "engine/scene/SceneManager.h"
+#include "frontends/autoplay/AutoPlayer.h"
+#include "frontends/script/InputRecorder.h"
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
 #include "game/shell/Boot.h"
@@ -66,6 +69,8 @@ private:
     FrameTiming timing_;
     std::unique_ptr<World> world_;
     std::optional<script::Player> player_;
+    std::optional<autoplay::AutoPlayer> autoPlayer_;
+    script::Recorder recorder_;
     std::string pendingShot_;
     int frames_ = 0;
     int failures_ = 0;
@@ -125,7 +130,7 @@ bool Game::Start() {
     adOverlays_ = std::make_unique<AdOverlayView>(window_->renderer(), *texts_);
     // A person closes the test ads by hand; runs that end by themselves leave
     // it to the service settings.
-    if (!automated_) ServicesHost::SetAutoAnswerOverride(false);
+    if (!automated_ && !options_.autoplay) ServicesHost::SetAutoAnswerOverride(false);
     if (!automated_ && SDL_WasInit(SDL_INIT_AUDIO)) {
         if (!mixer_.Open(&error)) Log::Warningf("no sound: {}", error);
     }
@@ -153,6 +158,17 @@ bool Game::Start() {
         // The script's own log lines are in its report; as they happen they are log lines.
         player_->onLog = [](const std::string& text) { Log::Infof("script log: {}", text); };
     }
+    if (options_.autoplay) {
+        Log::StartCapture();
+        autoPlayer_.emplace(options_.boot.seed);
+    }
+    if (!options_.record.empty()) {
+        std::string why;
+        if (!recorder_.Open(options_.record, &why)) {
+            std::fprintf(stderr, "wardlark: %s\n", why.c_str());
+            return false;
+        }
+    }
     lastFrame_ = Now();
     return true;
 }
@@ -168,7 +184,9 @@ void Game::Frame() {
     WindowRequests requests;
     for (SDL_Event e; SDL_PollEvent(&e);) {
         if (!automated_ && adOverlays_->Handle(e, renderer_->viewport())) continue;
-        input_.Handle(*world_, e, renderer_->viewport(), !automated_, requests);
+        // The automatic player alone drives its game: a person's mouse would break its drags.
+        input_.Handle(*world_, e, renderer_->viewport(), !automated_ && !options_.autoplay,
+                      requests);
     }
     if (requests.toggleFullScreen) window_->ToggleFullScreen();
     if (requests.quit) {
@@ -181,6 +199,9 @@ void Game::Frame() {
         screenSaverOff_ ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
     }
     if (player_ && !player_->Update(*world_)) scriptEnded_ = true;
+    if (autoPlayer_ && !autoPlayer_->Update(*world_)) scriptEnded_ = true;
+    if (!options_.record.empty())
+        recorder_.Add(world_->time().realtime, world_->Module<InputModule>().pending());
 
     const double start = Now();
     const float delta = automated_ ? kFixedDelta : static_cast<float>(start - lastFrame_);
@@ -231,6 +252,13 @@ int Game::Finish() {
     Preferences::Instance().SaveIfDirty();
     if (!automated_) SaveWindowState(window_->State());
     int code = failures_ ? 1 : 0;
+    recorder_.Close();
+    if (autoPlayer_) {
+        const auto& logged = Log::Captured();
+        std::fputs(autoPlayer_->Report(*world_, logged).c_str(), stdout);
+        if (!autoPlayer_->Succeeded(logged)) code = 1;
+        Log::StopCapture();
+    }
     if (player_) {
         const auto summary = script::Summarise(*world_, *player_, Log::Captured(), scriptEnded_);
         Log::StopCapture();

@@ -32,7 +32,17 @@ frontend::OptionParser Parser(Options& o) {
          {"--timing", "",
           "report the frame times at exit, next to a bare SDL2 loop drawing the same textured "
           "quads (vsync off)",
-          [&o](const std::string&) { return o.timing = true; }}});
+          [&o](const std::string&) { return o.timing = true; }},
+         {"--autoplay", "",
+          "the automatic player plays from the first scene until every patient is cured (at "
+          "normal speed), prints its report, exits",
+          [&o](const std::string&) { return o.autoplay = true; }},
+         {"--record", "FILE",
+          "write what is done in the window (pointer, back key, pause) as a script with waits",
+          [&o](const std::string& v) {
+              o.record = v;
+              return !v.empty();
+          }}});
 }
 } // namespace
 

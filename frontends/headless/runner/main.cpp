@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "frontends/autoplay/AutoPlayer.h"
 #include "frontends/common/RunOptions.h"
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
@@ -46,12 +47,35 @@ int RunScript(wl::World& world, std::vector<wl::script::Action> actions, int max
     std::fputs(summary.text.c_str(), stdout);
     return summary.success ? 0 : 1;
 }
+
+// A whole game, played by the automatic player: one hour of 60 Hz frames at most.
+constexpr int kAutoplayFrameCap = 216000;
+
+// The automatic player plays until every patient is cured (or it gives up); prints its report.
+int RunAutoplay(wl::World& world, unsigned seed, int maxFrames) {
+    wl::autoplay::AutoPlayer player(seed);
+    wl::Log::StartCapture();
+    int frames = 0;
+    while (player.Update(world) && frames < maxFrames) {
+        world.Step();
+        ++frames;
+    }
+    world.SendQuit();
+    wl::Preferences::Instance().SaveIfDirty();
+    const auto& logged = wl::Log::Captured();
+    const std::string report = player.Report(world, logged);
+    const bool ok = player.Succeeded(logged);
+    wl::Log::StopCapture();
+    std::fputs(report.c_str(), stdout);
+    return ok ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     wl::frontend::RunOptions options;
     double seconds = -1;
     bool check = false;
+    bool autoplay = false;
     const wl::frontend::OptionParser parser(
         "wardlark-headless",
         {{"--seconds", "S", "run S seconds of the scaled clock instead of a number of frames",
@@ -68,7 +92,12 @@ int main(int argc, char** argv) {
               return !v.empty() && *end == '\0' && d > 0;
           }},
          {"--check", "", "check every scene, prefab, controller, sound and Levels.xml instead",
-          [&](const std::string&) { return check = true; }}});
+          [&](const std::string&) { return check = true; }},
+         {"--autoplay", "",
+          "play the whole game from its first scene until every patient is cured, as fast as the "
+          "fixed clock allows, then print a report (status 0 only when all were cured without "
+          "an error line)",
+          [&](const std::string&) { return autoplay = true; }}});
     if (auto error = parser.Parse(argc, argv, options)) {
         std::fprintf(stderr, "wardlark-headless: %s\n%s", error->c_str(), parser.Usage().c_str());
         return 2;
@@ -107,6 +136,8 @@ int main(int argc, char** argv) {
     }
 
     const int frames = options.frames;
+    if (autoplay)
+        return RunAutoplay(world, options.boot.seed, frames >= 0 ? frames : kAutoplayFrameCap);
     if (actions)
         return RunScript(world, std::move(*actions), frames >= 0 ? frames : kScriptFrameCap);
 
