@@ -179,7 +179,8 @@ void AutoPlayer::UseTool(GameObject& tool) {
             ++toolAttempts_[tool->name];               // only a tool in hand is a try
             s->phase = 2;
         }
-        if (PanelOpen(world)) return finish(); // the popup or mini-game is played next
+        // The popup or mini-game is played next; a sub-tool works inside its own panel.
+        if (!(hold && hold->parentItem) && PanelOpen(world)) return finish();
         if (ToolDone(*tool) || (tap && !hold && tap->readyForTapping)) return finish();
         if (!drag->enabled() || !drag->isHoldingItem) return finish(); // the tool moves itself
         const Targets targets = TargetsOf(*tool);

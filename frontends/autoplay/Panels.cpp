@@ -187,6 +187,22 @@ bool AutoPlayer::DecidePanels(World& world) {
         }
         return Wait(0.3), true;
     }
+    if (auto* sub = ActiveSubTool(world)) {
+        // A panel of sub-tools: each one on its targets, then the panel's continue button.
+        GameObject* panel = &sub->gameObject();
+        while (panel->parent() && panel->parent()->name != "PopUps")
+            panel = panel->parent();
+        if (enterPanel(panel->name)) return true;
+        for (auto* hold : world.FindAll<wardlark::HoldItemOverItem>()) {
+            GameObject& tool = hold->gameObject();
+            if (!hold->parentItem || !tool.activeInHierarchy() || ToolDone(tool)) continue;
+            if (toolAttempts_[tool.name] >= kToolAttempts) continue;
+            UseTool(tool);
+            Wait(0.4);
+            return true;
+        }
+        return closeWith(world.FindPath(panel->name + "/Button/Continue"));
+    }
     openPanel_.clear();
     return false;
 }

@@ -82,10 +82,18 @@ template <class T> T* ActiveOne(World& world) {
     return nullptr;
 }
 
-// A popup's choices or a mini-game panel shows.
+// A sub-tool that shows: a tool of a panel that finishes its parent tool's target.
+inline wardlark::HoldItemOverItem* ActiveSubTool(World& world) {
+    for (auto* hold : world.FindAll<wardlark::HoldItemOverItem>())
+        if (hold->parentItem && hold->gameObject().activeInHierarchy()) return hold;
+    return nullptr;
+}
+
+// A popup's choices, a panel of sub-tools or a mini-game panel shows.
 inline bool PanelOpen(World& world) {
     for (auto* item : world.FindAll<wardlark::PopupItem>())
         if (item->gameObject().activeInHierarchy()) return true;
+    if (ActiveSubTool(world)) return true;
     return ActiveOne<wardlark::MagicPotionManager>(world) ||
            ActiveOne<wardlark::BonePuzzleManager>(world) ||
            ActiveOne<wardlark::NeedleControls>(world) ||
