@@ -245,3 +245,29 @@ TEST_F(Scenes, PositionsSetByCreationCallbacksSurviveTheFirstLayout) {
     EXPECT_FLOAT_EQ(p.x, -200);
     EXPECT_FLOAT_EQ(p.y, -600);
 }
+
+TEST_F(Scenes, DeepNestingIsRefusedWithOneErrorAndModerateNestingLoads) {
+    // A chain of objects, each the only child of the one before.
+    const auto chain = [](int depth) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i)
+            text += R"({"name": "N", "children": [)";
+        for (int i = 0; i < depth; ++i)
+            text += "]}";
+        return text + "]}";
+    };
+    EXPECT_TRUE(SceneLoader::CheckSceneText("scenes/Deep.json", chain(200)).empty());
+    const auto issues = SceneLoader::CheckSceneText("scenes/Deep.json", chain(100000));
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_NE(issues[0].message.find("nested more than 256 deep"), std::string::npos)
+        << issues[0].ToString();
+
+    // Values that nest deeply inside a field or in place of an object are named,
+    // not printed.
+    std::string lists(100000, '[');
+    lists += std::string(100000, ']');
+    const auto inPlace = SceneLoader::CheckSceneText(
+        "scenes/Deep.json", R"({"objects": [{"name": "X", "position": )" + lists + "}]}");
+    ASSERT_EQ(inPlace.size(), 1u);
+    EXPECT_NE(inPlace[0].message.find("got a list"), std::string::npos) << inPlace[0].ToString();
+}
