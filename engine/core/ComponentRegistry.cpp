@@ -1,5 +1,9 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include "engine/core/JsonSafe.h"
+
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -111,7 +115,10 @@ GameObject* OpArgOf<GameObject*>::From(const OpArg& a) {
 namespace {
 float Number(const nlohmann::json& j, const char* what) {
     if (!j.is_number()) detail::ThrowFieldError(std::string("expected number in ") + what);
-    return j.get<float>();
+    const float value = JsonFloat(j);
+    if (!std::isfinite(value))
+        detail::ThrowFieldError(std::string("number out of range in ") + what);
+    return value;
 }
 } // namespace
 

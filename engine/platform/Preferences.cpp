@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace wl {
 namespace {
@@ -81,6 +82,7 @@ void Preferences::Load() {
     if (status.type() == std::filesystem::file_type::not_found) return; // first run
 
     std::string problem;
+    std::vector<std::string> damagedKeys;
     if (const auto text = ReadWholeFile(file_); !text) {
         problem = "it cannot be read";
     } else {
@@ -91,17 +93,29 @@ void Preferences::Load() {
                 if (auto value = DecodeValue(it.value()))
                     values_.emplace(it.key(), std::move(*value));
                 else
-                    problem =
-                        "the value of \"" + it.key() + "\" is not {\"int\": n} or {\"string\": s}";
+                    damagedKeys.push_back(it.key());
             }
         } catch (const Json::exception& parseError) {
             problem = parseError.what();
         }
     }
-    if (problem.empty()) return;
+    if (problem.empty() && damagedKeys.empty()) return;
+
+    const std::filesystem::path aside = FreeDamagedName(file_);
+    if (problem.empty()) {
+        // One bad value costs only its own key: every readable entry stays, and
+        // the original file is copied aside before a save can write over it.
+        std::filesystem::copy_file(file_, aside, error);
+        const std::string kept = error ? "could not keep a copy (" + error.message() + ")"
+                                       : "the original is kept as " + aside.string();
+        for (const std::string& key : damagedKeys)
+            Log::Errorf("preferences: the value of \"{}\" in {} is not {{\"int\": n}} or "
+                        "{{\"string\": s}}; the key is dropped, {}",
+                        key, file_.string(), kept);
+        return;
+    }
 
     values_.clear();
-    const std::filesystem::path aside = FreeDamagedName(file_);
     std::filesystem::rename(file_, aside, error);
     if (error) {
         Log::Errorf("preferences: {} is damaged ({}); could not set it aside ({}); starting with "

@@ -5,8 +5,11 @@
 //     {"Coins": {"int": 200}, "VremeQuit": {"string": "2024-05-01 18:30:00"}}
 //
 // Saves are atomic (see AtomicFile), so a crash leaves the old store or the new
-// one. A damaged file is set aside as "<file>.damaged-<n>" with one error line
-// in the log and the store starts empty. Main thread only.
+// one. A file that is not a JSON object is set aside as "<file>.damaged-<n>"
+// with one error line in the log and the store starts empty. A value that
+// cannot be read drops only its key, with one error line naming it; the other
+// keys are kept and the original file is copied to "<file>.damaged-<n>".
+// Main thread only.
 #include "engine/platform/Status.h"
 
 #include <filesystem>

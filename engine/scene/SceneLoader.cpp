@@ -1,7 +1,9 @@
 #include "engine/scene/SceneLoader.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonSafe.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -28,15 +30,15 @@ bool IsObjectProp(const std::string& key) {
 
 bool ReadVec(const json& j, Vec3& out, float defaultZ) {
     if (j.is_number()) { // a single number scales uniformly
-        const float v = j.get<float>();
+        const float v = JsonFloat(j);
         out = {v, v, v};
-        return true;
+        return std::isfinite(v);
     }
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
     for (const auto& e : j)
         if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
-    return true;
+    out = {JsonFloat(j[0]), JsonFloat(j[1]), j.size() == 3 ? JsonFloat(j[2]) : defaultZ};
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
 }
 
 constexpr int kMaxPrefabDepth = 16;
@@ -44,15 +46,6 @@ constexpr int kMaxPrefabDepth = 16;
 // level, and no scene of the game comes near it.
 constexpr int kMaxNesting = 256;
 
-// A short description of a value for an error line: the text of a number,
-// string or switch, only the kind of a list or object (printing those whole
-// could be huge and recurses as deep as they nest).
-std::string Brief(const json& j) {
-    if (j.is_structured()) return std::string(j.is_array() ? "a list" : "an object");
-    std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);
-    if (text.size() > 80) text = text.substr(0, 77) + "...";
-    return text;
-}
 } // namespace
 
 std::string LoadIssue::ToString() const {
@@ -169,7 +162,7 @@ void SceneLoader::ApplyObjectProps(Context& ctx, GameObject& o, const json& j,
         const json& v = it.value();
         auto bad = [&](const char* expected) {
             ctx.Issue(file, o.Path(), key,
-                      std::string("expected ") + expected + ", got " + Brief(v));
+                      std::string("expected ") + expected + ", got " + BriefJson(v));
         };
         if (key == "name") {
             if (v.is_string())
@@ -189,8 +182,8 @@ void SceneLoader::ApplyObjectProps(Context& ctx, GameObject& o, const json& j,
         } else if (key == "position") {
             if (!ReadVec(v, o.transform().localPosition, 0)) bad("[x, y, z]");
         } else if (key == "rotation") {
-            if (v.is_number())
-                o.transform().localRotation = v.get<float>();
+            if (v.is_number() && std::isfinite(JsonFloat(v)))
+                o.transform().localRotation = JsonFloat(v);
             else
                 bad("degrees");
         } else if (key == "scale") {
@@ -276,7 +269,7 @@ GameObject* SceneLoader::BuildObject(Context& ctx, const json& j, GameObject* pa
     // object costs time by the square of the nesting.
     const auto where = [parent] { return parent ? parent->Path() : std::string(); };
     if (!j.is_object()) {
-        ctx.Issue(file, where(), "", "expected an object, got " + Brief(j));
+        ctx.Issue(file, where(), "", "expected an object, got " + BriefJson(j));
         return nullptr;
     }
     if (depth > kMaxPrefabDepth) {

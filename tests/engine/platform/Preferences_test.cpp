@@ -132,12 +132,7 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndNothingElseIsTouched) {
         {"not JSON", "{\"Coins\": {\"int\": 3}"},
         {"empty file", ""},
         {"not an object", "[1, 2, 3]"},
-        {"untyped value", "{\"Coins\": 3}"},
-        {"wrong type tag", "{\"Coins\": {\"float\": 3}}"},
-        {"int holding text", "{\"Coins\": {\"int\": \"3\"}}"},
-        {"two types", "{\"Coins\": {\"int\": 3, \"string\": \"3\"}}"},
-        {"int out of range", "{\"Coins\": {\"int\": 99999999999}}"},
-        {"fraction", "{\"Coins\": {\"int\": 1.5}}"},
+        {"number beyond a double", "{\"Coins\": {\"int\": 1e400}}"},
     };
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
@@ -165,6 +160,51 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndNothingElseIsTouched) {
         ASSERT_TRUE(Store().Save().ok);
         Preferences::Open(prefs);
         EXPECT_EQ(Store().GetInt("Coins"), 5);
+    }
+}
+
+TEST_F(PreferencesTest, ADamagedValueDropsOnlyItsKeyAndTheOriginalIsKept) {
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"untyped value", "3"},
+        {"wrong type tag", "{\"float\": 3}"},
+        {"int holding text", "{\"int\": \"3\"}"},
+        {"two types", "{\"int\": 3, \"string\": \"3\"}"},
+        {"int out of range", "{\"int\": 99999999999}"},
+        {"below the int range", "{\"int\": -2147483649}"},
+        {"fraction", "{\"int\": 1.5}"},
+        {"list", "{\"int\": [1]}"},
+        {"string holding a number", "{\"string\": 4}"},
+    };
+    for (const auto& [what, value] : damaged) {
+        SCOPED_TRACE(what);
+        test::TempFolder here;
+        const std::filesystem::path prefs = here / "preferences.json";
+        const std::string bytes =
+            "{\"Karakteri\": {\"string\": \"ja,xdag,nein\"}, \"Coins\": " + value +
+            ", \"SoundOn\": {\"int\": 0}}";
+        WriteText(prefs, bytes);
+        WriteText(here / "preferences.json.damaged-1", "an earlier damaged store");
+        auto expected = Snapshot(here.Path());
+        expected["preferences.json.damaged-2"] = bytes;
+
+        Log::ClearCaptured();
+        Preferences::Open(prefs);
+
+        EXPECT_FALSE(Store().HasKey("Coins"));
+        EXPECT_EQ(Store().GetString("Karakteri"), "ja,xdag,nein");
+        EXPECT_EQ(Store().GetInt("SoundOn", 1), 0);
+        EXPECT_EQ(Snapshot(here.Path()), expected);
+        const auto errors = ErrorLines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("\"Coins\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("preferences.json.damaged-2"), std::string::npos) << errors[0];
+
+        // The next save keeps the readable keys.
+        Store().SetInt("Coins", 5);
+        ASSERT_TRUE(Store().Save().ok);
+        Preferences::Open(prefs);
+        EXPECT_EQ(Store().GetInt("Coins"), 5);
+        EXPECT_EQ(Store().GetString("Karakteri"), "ja,xdag,nein");
     }
 }
 

@@ -107,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         // "nein" at entry 0 never makes the index negative.
         StoredLocks{"nein,nein,nein,nein,nein,nein,nein,nein,nein", 3, 0, 9, "0", false},
         // Damaged values: empty, or no commas at all.
-        StoredLocks{"", 0, 0, 9, "1", true}, StoredLocks{"garbage", 0, 0, 9, "1", true}));
+        StoredLocks{"", 0, 0, 9, "1", true}, StoredLocks{"garbage", 0, 0, 9, "1", true},
+        // A changed letter: that patient reads as locked with an error line, the
+        // newest unlocked patient is the one before it.
+        StoredLocks{"ja,xdag,fdqg,nein,nein,nein,nein,nein,nein", 0, 1, 9, "3", true},
+        // A damaged word below later unlocked patients leaves them unlocked.
+        StoredLocks{"ja,xdag,FDQF,slyna,nein,nein,nein,nein,nein", 0, 3, 9, "4", true},
+        // A word in the wrong place is an unknown word too.
+        StoredLocks{"ja,xdag,xdag,nein,nein,nein,nein,nein,nein", 0, 1, 9, "3", true}));
 
 TEST_F(GameState, LocksStoredAsAnIntegerReadAsOneEmptyEntry) {
     wl::Preferences::Instance().SetInt(PrefsKeys::Karakteri, 7);
