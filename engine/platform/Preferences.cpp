@@ -5,11 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <vector>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace wl {
 namespace {
@@ -73,7 +77,29 @@ void Preferences::Open(std::filesystem::path file) {
     store.file_ = std::move(file);
     store.values_.clear();
     store.dirty_ = false;
-    if (!store.file_.empty()) store.Load();
+    if (store.folderLock_ >= 0) ::close(store.folderLock_);
+    store.folderLock_ = -1;
+    if (store.file_.empty()) return;
+    store.HoldFolder();
+    store.Load();
+}
+
+void Preferences::HoldFolder() {
+    if (folderLock_ >= 0) return;
+    // A lock file beside the store rather than the store itself: saves replace
+    // the store's file, and a lock on the replaced file would hold nothing.
+    std::filesystem::path lockFile = file_;
+    lockFile += ".lock";
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return; // no folder yet: the first save creates it and tries again
+    folderLock_ = fd;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        Log::Errorf("preferences: another copy of the game is using {}; the copy that saves "
+                    "last decides what is kept",
+                    file_.string());
+        return;
+    }
+    AtomicFile::RemoveStaleTemporaries(file_);
 }
 
 void Preferences::Load() {
@@ -191,6 +217,7 @@ Status Preferences::Save() {
 
     std::error_code error;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
+    if (!error) HoldFolder();
     Status saved = error ? Status::Failure("could not create the folder " +
                                            file_.parent_path().string() + ": " + error.message())
                          : AtomicFile::Write(file_, text);

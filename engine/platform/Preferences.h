@@ -9,7 +9,10 @@
 // with one error line in the log and the store starts empty. A value that
 // cannot be read drops only its key, with one error line naming it; the other
 // keys are kept and the original file is copied to "<file>.damaged-<n>".
-// Main thread only.
+// The store holds a lock ("<file>.lock") while open: a second copy of the game
+// on the same data folder is told in the log, and its saves still never mix
+// with this one's (each process writes its own temporary file). Main thread
+// only.
 #include "engine/platform/Status.h"
 
 #include <filesystem>
@@ -56,10 +59,12 @@ private:
     using Value = std::variant<int, std::string>;
 
     void Load();
+    void HoldFolder();
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    int folderLock_ = -1; // "<file>.lock", locked while this store uses the file
 };
 
 } // namespace wl

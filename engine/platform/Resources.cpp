@@ -1,5 +1,7 @@
 #include "engine/platform/Resources.h"
 
+#include "engine/core/Assets.h"
+
 #include <array>
 #include <fstream>
 #include <mutex>
@@ -7,12 +9,6 @@
 
 namespace wl {
 namespace {
-
-#ifdef WARDLARK_ASSETS_DIR
-constexpr const char* kDefaultRoot = WARDLARK_ASSETS_DIR;
-#else
-constexpr const char* kDefaultRoot = "assets";
-#endif
 
 std::mutex gMutex;
 std::filesystem::path gRoot;
@@ -34,7 +30,9 @@ std::string CheckName(std::string_view name) {
 
 std::filesystem::path Resources::Root() {
     std::lock_guard lock(gMutex);
-    return gRoot.empty() ? std::filesystem::path(kDefaultRoot) : gRoot;
+    // Unset, the text resources live with every other asset, so moving the
+    // assets folder (--assets) moves the level definitions too.
+    return gRoot.empty() ? std::filesystem::path(AssetCatalog::AssetsRoot()) : gRoot;
 }
 
 void Resources::SetRoot(std::filesystem::path root) {

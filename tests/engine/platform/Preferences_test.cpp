@@ -6,6 +6,9 @@
 
 #include <climits>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace wl {
 namespace {
 
@@ -144,6 +147,7 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndNothingElseIsTouched) {
         auto expected = Snapshot(here.Path());
         expected.erase("preferences.json");
         expected["preferences.json.damaged-2"] = bytes;
+        expected["preferences.json.lock"] = "";
 
         Log::ClearCaptured();
         Preferences::Open(prefs);
@@ -186,6 +190,7 @@ TEST_F(PreferencesTest, ADamagedValueDropsOnlyItsKeyAndTheOriginalIsKept) {
         WriteText(here / "preferences.json.damaged-1", "an earlier damaged store");
         auto expected = Snapshot(here.Path());
         expected["preferences.json.damaged-2"] = bytes;
+        expected["preferences.json.lock"] = "";
 
         Log::ClearCaptured();
         Preferences::Open(prefs);
@@ -256,6 +261,48 @@ TEST_F(PreferencesTest, StoreWithoutAFileKeepsValuesInMemoryOnly) {
     EXPECT_EQ(Store().GetInt("SoundOn"), 1);
     EXPECT_TRUE(test::Snapshot(folder.Path()).empty());
     EXPECT_TRUE(ErrorLines().empty());
+}
+
+} // namespace
+} // namespace wl
+
+namespace wl {
+namespace {
+
+TEST_F(PreferencesTest, TwoCopiesSavingOneFolderBothSucceedAndTheSecondIsTold) {
+    Preferences::Open(file);
+    Store().SetInt("Coins", 1);
+    ASSERT_TRUE(Store().Save().ok);
+    EXPECT_TRUE(ErrorLines().empty());
+
+    // A second copy of the game: a child process on the same data folder.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log::ClearCaptured();
+        Preferences::Open(file);
+        bool told = false;
+        for (const auto& line : ErrorLines())
+            told = told || line.find("another copy of the game") != std::string::npos;
+        int failures = 0;
+        for (int i = 0; i < 300; ++i) {
+            Store().SetInt("Child", i);
+            failures += Store().Save().ok ? 0 : 1;
+        }
+        ::_exit(told && failures == 0 ? 0 : 1);
+    }
+    int failures = 0;
+    for (int i = 0; i < 300; ++i) {
+        Store().SetInt("Coins", i);
+        failures += Store().Save().ok ? 0 : 1;
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child was not told of the other copy, or one of its saves failed";
+    Preferences::Open(file);
+    EXPECT_TRUE(Store().HasKey("Coins")); // one copy's store, whole
 }
 
 } // namespace

@@ -124,6 +124,7 @@ protected:
     void TearDown() override {
         wl::Preferences::Open("");
         std::filesystem::remove(prefsFile);
+        std::filesystem::remove(prefsFile.string() + ".lock");
     }
     // One launch of the app in a fresh world, ending when the process would quit.
     std::vector<std::string> Launch() {
