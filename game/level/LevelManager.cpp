@@ -1,5 +1,7 @@
 #include "game/level/LevelManager.h"
 
+#include "game/level/LevelChecker.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,6 +11,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/TextLists.h"
+#include "game/level/LevelChecker.h"
 #include "game/level/LevelDefinition.h"
 #include "game/level/LevelTools.h"
 #include "game/level/SceneCalls.h"
@@ -176,6 +179,12 @@ void LevelManager::SetUp(const std::string& levelId) {
     if (!level.found)
         wl::Log::Errorf("LevelManager: no level has the id \"{}\"; the level has no phases",
                         levelId);
+    // A level that could never be finished is refused with the check's
+    // message, rather than leaving the child in front of it.
+    if (level.found) {
+        const std::vector<std::string> problems = UnfinishableLayoutProblems(level);
+        if (!problems.empty()) Fail(problems.front());
+    }
     numberOfPhases = level.numberOfPhases;
     thisCharacterItemsIndices = std::move(level.itemsList);
     itemDependOnThisItemIndices = std::move(level.itemDependsOnThisItemList);
