@@ -55,9 +55,11 @@ public:
 
     const std::filesystem::path& File() const { return file_; }
 
-private:
     using Value = std::variant<int, std::string>;
+    // Every key with its value, in key order (checks and tools).
+    const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
 
+private:
     void Load();
     void HoldFolder();
 
