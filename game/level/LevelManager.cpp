@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Zone.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/SoundManager.h"
@@ -237,6 +238,17 @@ void LevelManager::LayOutPhases(const std::vector<std::string>& phaseSizes) {
 
 void LevelManager::PlaceTool(wl::GameObject& tool, ToolKind kind, float x, std::string_view piece,
                              int phase, int slot, int k) {
+    // A zone without area never overlaps a target: the tool could never finish.
+    if (const auto* circle = tool.GetComponentInChildren<wl::CircleZone>(true);
+        circle && !(circle->radius > 0))
+        Fail(fmt::format("the tool \"{}\" at list position {} has a zone of radius {}: it can "
+                         "never reach its targets",
+                         tool.name, k, circle->radius));
+    if (const auto* box = tool.GetComponentInChildren<wl::BoxZone>(true);
+        box && !(box->size.x > 0 && box->size.y > 0))
+        Fail(fmt::format("the tool \"{}\" at list position {} has a zone of size {} x {}: it can "
+                         "never reach its targets",
+                         tool.name, k, box->size.x, box->size.y));
     tool.transform().localPosition = {x, kToolRowY, 0};
     if (kind == ToolKind::Hold)
         tool.GetComponent<HoldItemOverItem>()->SetItemAwake();

@@ -2,6 +2,7 @@
 // step with one error line naming the level, and the controller does not
 // register; the game goes on.
 #include "LevelTestScene.h"
+#include "engine/physics/Zone.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,14 @@ const std::vector<Failure>& Rows() {
         {"DependencyNotNamedBack",
          LevelsXml(LevelXml("1", "1", "3", "0,1,2", "1,-1,-1", "-1,-1,-1")), kThree, nullptr,
          "itemDependsOnThisItemList piece 0 names list position 1"},
+        {"ToolZoneWithoutRadius", LevelsXml(LevelXml("1", "1", "3", "0,1,2")), kThree,
+         [](LevelScene& s) { s.tools[1]->AddComponent<wl::CircleZone>()->radius = 0; },
+         "the tool \"Tool1\" at list position 1 has a zone of radius 0"},
+        {"ToolZoneWithNegativeSize", LevelsXml(LevelXml("1", "1", "3", "0,1,2")), kThree,
+         [](LevelScene& s) {
+             s.tools[2]->AddComponent<wl::BoxZone>()->size = {-5, 20};
+         },
+         "the tool \"Tool2\" at list position 2 has a zone of size -5 x 20"},
         {"IndexOutsideAllItems", LevelsXml(LevelXml("1", "1", "3", "0,1,12")), kThree, nullptr,
          "itemsList piece 2 is 12, not an index of allItems (3 tools)"},
         {"NegativeIndex", LevelsXml(LevelXml("1", "1", "3", "-1,1,2")), kThree, nullptr,
