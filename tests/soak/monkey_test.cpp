@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -98,9 +99,11 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
     };
     long warmRss = 0, peakRss = 0;
     long frame = 0;
+    std::map<std::string, long> framesIn; // per scene, to show the soak went everywhere
     const auto step = [&](int n) {
         for (int i = 0; i < n && frame < frames; ++i, ++frame) {
             world.Step();
+            ++framesIn[world.scenes().ActiveSceneName()];
             for (const wl::LogLine& line : wl::Log::Captured())
                 if (line.level == wl::LogLevel::Error && std::regex_match(line.text, containment)) {
                     FAIL() << "frame " << frame << ": " << line.text;
@@ -161,8 +164,12 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 
-    std::printf("soak: %ld frames, seed %u, memory after warm-up %ld KiB, peak %ld KiB\n", frame,
-                seed, warmRss, peakRss);
+    std::string visited;
+    for (const auto& [scene, n] : framesIn)
+        visited += " " + scene + " " + std::to_string(n);
+    std::printf("soak: %ld frames, seed %u, memory after warm-up %ld KiB, peak %ld KiB; frames "
+                "per scene:%s\n",
+                frame, seed, warmRss, peakRss, visited.c_str());
     // Flat: what the last four fifths add stays small beside the warm-up.
     if (warmRss > 0) {
         EXPECT_LT(peakRss - warmRss, 64 * 1024) << "memory grows during the soak";
