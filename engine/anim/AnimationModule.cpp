@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleEffect.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -41,14 +42,8 @@ void AnimationModule::Animate(World& world, float dt) {
     const float realDt = world.time().unscaledDeltaTime;
     // Index walks: an animation event may enable more animators, which are appended.
     for (size_t i = 0; i < animators_.items.size(); ++i)
-        if (Animator* a = animators_.items[i]) {
-            // Not World::Guard: its label would be built every frame.
-            try {
-                a->Advance(a->unscaledTime ? realDt : dt);
-            } catch (const std::exception& e) {
-                Log::Errorf("{}: {}", a->DebugName(), e.what());
-            }
-        }
+        if (Animator* a = animators_.items[i])
+            GuardedCall(*a, "animation", [&] { a->Advance(a->unscaledTime ? realDt : dt); });
     for (size_t i = 0; i < effects_.items.size(); ++i)
         if (ParticleEffect* e = effects_.items[i]) e->Simulate(dt);
     walking_ = false;

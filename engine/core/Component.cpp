@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/World.h"
 
 namespace wl {
@@ -38,7 +39,7 @@ bool Component::StartSequence(std::string_view name, const OpArg& arg) {
         return false;
     }
     std::optional<Sequence> seq;
-    if (!world().Guard(DebugName(), [&] { seq = op->call(*this, arg); })) return false;
+    if (!GuardedCall(*this, name, [&] { seq = op->call(*this, arg); })) return false;
     if (!seq) {
         Log::Errorf("{}: operation '{}' is not a sequence", DebugName(), name);
         return false;
@@ -60,20 +61,17 @@ bool Component::Invoke(std::string_view name, const OpArg& arg) {
     const OpInfo* op = type_->FindOp(name);
     if (!op) return false;
     std::optional<Sequence> seq;
-    // The label is built only when something went wrong, so a call allocates nothing.
-    try {
-        seq = op->call(*this, arg);
-    } catch (const std::exception& e) {
-        Log::Errorf("{} operation '{}': {}", DebugName(), name, e.what());
-    } catch (...) {
-        Log::Errorf("{} operation '{}': unknown error", DebugName(), name);
-    }
+    GuardedCall(*this, name, [&] { seq = op->call(*this, arg); });
     if (seq) StartSequence(std::move(*seq), std::string(name));
     return true;
 }
 
 std::string Component::DebugName() const {
     return type_->name + " on '" + owner_->Path() + "'";
+}
+
+void LogGuardedFault(const Component& c, std::string_view step, std::string_view what) {
+    Log::Errorf("{} in {}: {}", step, c.DebugName(), what);
 }
 
 } // namespace wl

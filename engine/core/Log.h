@@ -1,6 +1,9 @@
 #pragma once
 // Process-wide log: plain lines and error lines, one switch that silences it,
-// and a capture sink that tests read. Safe to call from any thread.
+// and a capture sink that tests and script reports read. Safe to call from any
+// thread. Lines go to standard error only, never to standard output, which
+// belongs to the front ends' reports; they are kept in memory only while a
+// capture runs.
 #include <fmt/format.h>
 
 #include <functional>
@@ -39,7 +42,7 @@ public:
     static void SetEnabled(bool enabled);
     static bool Enabled();
 
-    // Echo to stderr (on by default; tests turn it off and capture instead).
+    // Echo to standard error (on by default; tests turn it off and capture instead).
     static void SetEcho(bool echo);
 
     // Capture every line written while capturing is on.

@@ -1,6 +1,7 @@
 #include "engine/core/Sequence.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/SequenceScheduler.h"
 #include "engine/core/World.h"
 
 namespace wl {
@@ -16,6 +17,25 @@ Sequence& Sequence::operator=(Sequence&& other) noexcept {
 
 Sequence::~Sequence() {
     if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
+    const Handle awaiting = h.promise().awaiting;
+    if (!awaiting) return std::noop_coroutine(); // a started sequence: back to the scheduler
+    if (SequenceState* s = h.promise().state) s->current = awaiting;
+    return awaiting;
+}
+
+std::coroutine_handle<> Sequence::Awaiter::await_suspend(Handle awaiting) noexcept {
+    promise_type& p = handle_.promise();
+    p.state = awaiting.promise().state;
+    p.awaiting = awaiting;
+    if (p.state) p.state->current = handle_;
+    return handle_; // its first segment runs now
+}
+
+void Sequence::Awaiter::await_resume() const {
+    if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
 }
 
 namespace {

@@ -1,8 +1,14 @@
 #pragma once
 // Timed sequences: C++20 coroutines owned by a component. A sequence awaits
-// scaled seconds, real-time seconds, the next frame, the end of the frame or a
-// condition. Start one with Component::StartSequence; its first segment runs
-// inside that call.
+// scaled seconds, real-time seconds, the next frame, the end of the frame, a
+// condition or another sequence. Start one with Component::StartSequence; its
+// first segment runs inside that call.
+//
+// Awaiting a sequence (`co_await Glide(...)`) runs it at once as a part of the
+// awaiting one: under its name and owner, stopped and destroyed with it. The
+// awaiting sequence resumes in the same frame step in which the awaited one
+// ends, and an error that ends the awaited one is thrown again at the
+// `co_await`, so it ends the awaiting one too unless caught there.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -17,19 +23,46 @@ struct SequenceState;
 
 class Sequence {
 public:
-    struct promise_type {
-        SequenceState* state = nullptr; // set when the sequence is started
-        std::exception_ptr error;
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
 
-        Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+    // Hands control back to the awaiting sequence when an awaited one ends.
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    struct promise_type {
+        SequenceState* state = nullptr; // set when the sequence is started or awaited
+        std::exception_ptr error;
+        Handle awaiting; // the sequence that awaits this one, if any
+
+        Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+
+    // `co_await sequence` inside another sequence; owns the awaited frame.
+    class Awaiter {
+    public:
+        explicit Awaiter(Handle h) : handle_(h) {}
+        Awaiter(Awaiter&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+        Awaiter(const Awaiter&) = delete;
+        Awaiter& operator=(const Awaiter&) = delete;
+        Awaiter& operator=(Awaiter&&) = delete;
+        ~Awaiter() {
+            if (handle_) handle_.destroy();
+        }
+        bool await_ready() const noexcept { return !handle_; } // nothing to await
+        std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+        void await_resume() const; // throws what ended the awaited sequence
+
+    private:
+        Handle handle_;
+    };
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}
@@ -46,27 +79,10 @@ public:
         return h;
     }
 
+    Awaiter operator co_await() && { return Awaiter(Release()); }
+
 private:
     Handle handle_;
-};
-
-enum class WaitKind { None, Scaled, Realtime, NextFrame, EndOfFrame, Condition };
-
-// Scheduler bookkeeping of one running sequence.
-struct SequenceState {
-    Sequence::Handle handle;
-    Component* owner = nullptr;
-    std::string name;
-    std::uint64_t order = 0; // start order: waiting sequences resume in it
-    WaitKind wait = WaitKind::None;
-    double waitStart = 0;
-    double waitSeconds = 0;
-    std::uint64_t waitFrame = 0;
-    bool waitBeganAtEndOfFrame = false; // an end-of-frame wait begun there resumes next frame
-    std::function<bool()> condition;
-    bool running = false;
-    bool stopped = false;
-    bool finished = false;
 };
 
 // What a sequence can await.

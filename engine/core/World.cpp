@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include "engine/core/GuardedCall.h"
+#include "engine/core/SequenceScheduler.h"
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
@@ -11,16 +12,16 @@ World* gCurrent = nullptr;
 
 } // namespace
 
-World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
+World::World()
+    : sequences_(std::make_unique<SequenceScheduler>(*this)),
+      scenes_(std::make_unique<SceneManager>(*this)) {
     previousCurrent_ = gCurrent;
     gCurrent = this;
 }
 
 World::~World() {
     phase_ = FramePhase::Destroy;
-    for (auto& s : sequences_)
-        if (!s->finished && s->handle) s->handle.destroy();
-    sequences_.clear();
+    sequences_->Clear();
     // Remove roots front to back; destruction callbacks still see a whole world.
     while (!roots_.empty())
         RemoveNow(roots_.front()->gameObject());
@@ -348,7 +349,7 @@ void World::Step(float delta) {
             GuardedCall(*c, "OnFrame", [&] { c->OnFrame(); });
 
     phase_ = FramePhase::Sequences;
-    ResumeSequences(false);
+    sequences_->Resume(false);
 
     phase_ = FramePhase::Animate;
     for (size_t i = 0; i < modules_.size(); ++i)
@@ -372,7 +373,7 @@ void World::Step(float delta) {
             GuardedCall(*c, "OnAfterRender", [&] { c->OnAfterRender(); });
 
     phase_ = FramePhase::EndOfFrame;
-    ResumeSequences(true);
+    sequences_->Resume(true);
     phase_ = FramePhase::Idle;
 }
 
@@ -432,125 +433,16 @@ void World::NotifySceneLoaded(int sceneIndex) {
 // ---------------------------------------------------------------- sequences
 
 bool World::StartSequence(Component& owner, Sequence sequence, std::string name) {
-    if (!sequence.valid()) return false;
-    if (!owner.owner_->activeInHierarchy()) {
-        Log::Errorf("cannot start sequence '{}' of {}: the object is not active", name,
-                    owner.DebugName());
-        return false;
-    }
-    auto state = std::make_unique<SequenceState>();
-    state->handle = sequence.Release();
-    state->owner = &owner;
-    state->name = std::move(name);
-    state->order = ++sequenceCounter_;
-    state->handle.promise().state = state.get();
-    SequenceState& s = *state;
-    sequences_.push_back(std::move(state));
-    ResumeOne(s);
-    return true;
+    return sequences_->Start(owner, std::move(sequence), std::move(name));
 }
-
-void World::ResumeOne(SequenceState& s) {
-    s.wait = WaitKind::None;
-    s.condition = nullptr;
-    s.running = true;
-    s.handle.resume();
-    s.running = false;
-    if (s.handle.done() || s.stopped) {
-        if (auto error = s.handle.promise().error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                Log::Errorf("sequence '{}' of {}: {}", s.name, s.owner->DebugName(), e.what());
-            } catch (...) {
-                Log::Errorf("sequence '{}' of {}: unknown error", s.name, s.owner->DebugName());
-            }
-        }
-        s.handle.destroy();
-        s.handle = {};
-        s.finished = true;
-        sequencesNeedCompaction_ = true;
-    }
-}
-
 void World::StopSequences(const Component& owner, std::optional<std::string_view> name) {
-    for (auto& sp : sequences_) {
-        SequenceState& s = *sp;
-        if (s.finished || s.owner != &owner || (name && s.name != *name)) continue;
-        s.stopped = true;
-        if (!s.running) {
-            s.handle.destroy();
-            s.handle = {};
-            s.finished = true;
-            sequencesNeedCompaction_ = true;
-        }
-    }
+    sequences_->Stop(owner, name);
 }
-
 int World::CountSequences(const Component& owner) const {
-    int n = 0;
-    for (auto& s : sequences_)
-        if (!s->finished && !s->stopped && s->owner == &owner) ++n;
-    return n;
+    return sequences_->Count(owner);
 }
-
 int World::SequenceCount() const {
-    int n = 0;
-    for (auto& s : sequences_)
-        if (!s->finished && !s->stopped) ++n;
-    return n;
-}
-
-void World::ResumeSequences(bool endOfFrame) {
-    const std::uint64_t frame = time_.frameCount;
-    // Index loop: sequences started while resuming are appended and are not due yet.
-    for (size_t i = 0; i < sequences_.size(); ++i) {
-        SequenceState& s = *sequences_[i];
-        if (s.finished || s.running || s.stopped) continue;
-        bool due = false;
-        switch (s.wait) {
-        case WaitKind::EndOfFrame:
-            due = endOfFrame && (s.waitFrame < frame || !s.waitBeganAtEndOfFrame);
-            break;
-        case WaitKind::Scaled:
-            due = !endOfFrame && frame > s.waitFrame &&
-                  time_.time - s.waitStart >= s.waitSeconds - 1e-6;
-            break;
-        case WaitKind::Realtime:
-            due = !endOfFrame && frame > s.waitFrame &&
-                  time_.realtime - s.waitStart >= s.waitSeconds - 1e-6;
-            break;
-        case WaitKind::NextFrame:
-            due = !endOfFrame && frame > s.waitFrame;
-            break;
-        case WaitKind::Condition:
-            if (!endOfFrame && frame > s.waitFrame) {
-                bool ok = false;
-                const bool fine =
-                    Guard("condition of sequence '" + s.name + "' of " + s.owner->DebugName(),
-                          [&] { ok = s.condition && s.condition(); });
-                if (!fine) {
-                    StopSequences(*s.owner, s.name);
-                    continue;
-                }
-                due = ok;
-            }
-            break;
-        case WaitKind::None:
-            break;
-        }
-        if (due) ResumeOne(s);
-    }
-    CompactSequences();
-}
-
-void World::CompactSequences() {
-    if (!sequencesNeedCompaction_) return;
-    sequencesNeedCompaction_ = false;
-    sequences_.erase(
-        std::remove_if(sequences_.begin(), sequences_.end(),
-                       [](const std::unique_ptr<SequenceState>& s) { return s->finished; }),
-        sequences_.end());
+    return sequences_->Count();
 }
 
 // ---------------------------------------------------------------- destruction
@@ -576,7 +468,7 @@ void World::FlushDestroyed() {
         for (auto& r : objects)
             if (GameObject* o = r.get()) RemoveNow(*o);
     }
-    CompactSequences();
+    sequences_->Compact();
 }
 
 void World::RemoveNow(GameObject& object) {
@@ -620,7 +512,7 @@ void World::DestroyAllExcept(const std::vector<GameObject*>& keep) {
     }
     for (auto& r : doomed)
         if (GameObject* o = r.get()) RemoveNow(*o);
-    CompactSequences();
+    sequences_->Compact();
 }
 
 // ---------------------------------------------------------------- modules

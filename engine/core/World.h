@@ -36,6 +36,7 @@
 namespace wl {
 
 class SceneManager;
+class SequenceScheduler;
 
 enum class FramePhase {
     Idle,
@@ -119,9 +120,6 @@ public:
     void EndBuild(const std::vector<GameObject*>& roots);
     bool building() const { return building_ > 0; }
 
-    // Runs `fn`, turning any exception into one error line naming `where`.
-    template <class F> bool Guard(std::string_view where, F&& fn);
-
     // ---- internal (used by GameObject, Transform, Component) ----
     void HierarchyChanged() { orderDirty_ = true; }
     void ApplyActivityChange(GameObject& object, bool wasActiveInHierarchy);
@@ -149,9 +147,6 @@ private:
     const std::vector<Component*>& ExecutionOrder();
     void SnapshotOrder();
     void RunFirstFrames();
-    void ResumeSequences(bool endOfFrame);
-    void ResumeOne(SequenceState& s);
-    void CompactSequences();
     void FlushDestroyed();
     void RemoveNow(GameObject& object);
     EngineModule* FindModuleByType(std::type_index type) const;
@@ -166,9 +161,7 @@ private:
     bool orderDirty_ = true;
     int pendingFirstFrames_ = 0;
 
-    std::vector<std::unique_ptr<SequenceState>> sequences_;
-    std::uint64_t sequenceCounter_ = 0;
-    bool sequencesNeedCompaction_ = false;
+    std::unique_ptr<SequenceScheduler> sequences_;
 
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
     std::unique_ptr<SceneManager> scenes_;
@@ -216,18 +209,6 @@ template <class M> M& World::Module() {
 
 template <class M> M* World::FindModule() const {
     return static_cast<M*>(FindModuleByType(typeid(M)));
-}
-
-template <class F> bool World::Guard(std::string_view where, F&& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        Log::Errorf("{}: {}", where, e.what());
-    } catch (...) {
-        Log::Errorf("{}: unknown error", where);
-    }
-    return false;
 }
 
 } // namespace wl

@@ -10,25 +10,21 @@
 #include "TextCache.h"
 #include "Window.h"
 #include "engine/audio/AudioOutput.h"
-#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
-#include "engine/platform/AppData.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
-#include "game/core/GlobalVariables.h"
-#include "game/shell/LongLivedObjects.h"
+#include "game/shell/Boot.h"
 
 #include <SDL.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -109,12 +105,8 @@ bool Game::Start() {
         }
     }
 
-    if (!options_.assetsDir.empty()) {
-        std::error_code ec;
-        const auto root = std::filesystem::absolute(options_.assetsDir, ec);
-        AssetCatalog::SetAssetsRoot(ec ? options_.assetsDir : root.string());
-        ClipLibrary::SetRoot(AssetCatalog::AssetsRoot());
-    }
+    wardlark::Boot boot(options_.boot);
+    boot.UseAssets();
     std::string error;
     const bool vsync = !automated_ && !options_.timing;
     // Runs that end by themselves draw the reference size, so their pictures compare.
@@ -132,13 +124,9 @@ bool Game::Start() {
         if (!mixer_.Open(&error)) Log::Warningf("no sound: {}", error);
     }
 
-    if (!options_.dataDir.empty()) AppData::SetOverride(options_.dataDir);
-    Preferences::Open(AppData::Folder() / "preferences.json");
+    boot.OpenPreferences();
 
     world_ = std::make_unique<World>();
-    world_->MakeCurrent();
-    world_->random().Seed(options_.seed);
-    world_->SetFrameDelta(kFixedDelta);
     if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
     FitPicture();
     world_->Module<RenderHook>().draw = [this](World& w) {
@@ -147,34 +135,17 @@ bool Game::Start() {
         drawSeconds_ = Now() - t;
     };
 
-    std::string scene = options_.scene;
-    if (scene.empty()) scene = world_->scenes().NameOf(0).value_or("");
-    if (scene.empty()) {
-        std::fprintf(stderr, "wardlark: the scene list is empty\n");
+    if (auto e = boot.Start(*world_)) {
+        std::fprintf(stderr, "wardlark: %s\n", e->c_str());
         return false;
     }
-    // A run that skips the start scene still gets the long-lived objects; one
-    // frame lets the sound manager read the stored sound switch first.
-    if (world_->scenes().IndexOf(scene) != 0) {
-        wardlark::EnsureLongLivedObjects(*world_);
-        world_->Step();
-    }
-    // Before the load for a scene that reads it at once, after it for a start
-    // scene whose game state resets it on creation.
-    if (options_.patient) wardlark::GlobalVariables::selectedCharacterIndex = *options_.patient;
-    if (auto e = world_->scenes().LoadSceneNow(scene)) {
-        std::fprintf(stderr, "wardlark: cannot load scene '%s': %s\n", scene.c_str(), e->c_str());
-        return false;
-    }
-    if (options_.patient) wardlark::GlobalVariables::selectedCharacterIndex = *options_.patient;
 
     if (actions) {
         Log::StartCapture();
         player_.emplace(std::move(*actions));
         player_->onScreenshot = [this](const std::string& file) { pendingShot_ = file; };
-        player_->onLog = [](const std::string& text) {
-            std::printf("script log: %s\n", text.c_str());
-        };
+        // The script's own log lines are in its report; as they happen they are log lines.
+        player_->onLog = [](const std::string& text) { Log::Infof("script log: {}", text); };
     }
     lastFrame_ = Now();
     return true;

@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = wl::desktop::ParseOptions(argc, argv, &error);
     if (!options) {
-        std::fprintf(stderr, "wardlark: %s\n%s", error.c_str(), wl::desktop::UsageText());
+        std::fprintf(stderr, "wardlark: %s\n%s", error.c_str(), wl::desktop::UsageText().c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(wl::desktop::UsageText(), stdout);
+        std::fputs(wl::desktop::UsageText().c_str(), stdout);
         return 0;
     }
     // One pointer: touches come as finger events, not as copies of mouse events.

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/LevelManager.h"
-#include "game/level/SceneCalls.h"
+#include "game/tools/ToolPieces.h"
 
 namespace wardlark {
 
@@ -24,7 +24,7 @@ void ItemGame::GameFinished() {
                             reporter);
         return;
     }
-    PlayState(level->characterAnimator.get(), "CharacterIdle", "LevelManager.characterAnimator");
+    pieces::Play(level->characterAnimator.get(), "CharacterIdle", "LevelManager.characterAnimator");
     // Played again when the report above finished the phase.
     SoundManager::PlaySound("BigParticle");
     level->PlaySuccessParticles();

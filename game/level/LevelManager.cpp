@@ -15,12 +15,12 @@
 #include "game/level/LevelChecker.h"
 #include "game/level/LevelDefinition.h"
 #include "game/level/LevelTools.h"
-#include "game/level/SceneCalls.h"
 #include "game/shell/MenuManager.h"
 #include "game/tools/DressingItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
 #include "game/tools/TapingItem.h"
+#include "game/tools/ToolPieces.h"
 
 #include <fmt/format.h>
 
@@ -119,12 +119,15 @@ ToolReport LevelManager::ReportToolFinished(std::string_view reporter) {
     }
     ++level->phaseQuestsCompleted[static_cast<std::size_t>(phase)];
     if (!level->CheckIfPhaseIsFinished()) return ToolReport::Counted;
-
-    SoundManager::PlaySound("BigParticle");
-    level->PlaySuccessParticles();
-    if (phase < static_cast<int>(level->phaseQuests.size()) - 1)
-        SetActive(level->nextPhaseButton.get(), true, "LevelManager.nextPhaseButton");
+    level->PhaseFinishedEffects();
     return ToolReport::PhaseFinished;
+}
+
+void LevelManager::PhaseFinishedEffects() {
+    SoundManager::PlaySound("BigParticle");
+    PlaySuccessParticles();
+    if (currentPhase < static_cast<int>(phaseQuests.size()) - 1)
+        pieces::SetActive(nextPhaseButton.get(), true, "LevelManager.nextPhaseButton");
 }
 
 bool LevelManager::CheckIfPhaseIsFinished() const {
@@ -135,7 +138,14 @@ bool LevelManager::CheckIfPhaseIsFinished() const {
 }
 
 void LevelManager::PlaySuccessParticles() {
-    PlayParticles(successParticleHolder.get(), "LevelManager.successParticleHolder");
+    pieces::PlayParticles(successParticleHolder.get(), "LevelManager.successParticleHolder");
+}
+
+wl::GameObject* LevelManager::ToolAtListPositionIfAny(int k) const {
+    if (k < 0 || k >= static_cast<int>(thisCharacterItemsIndices.size())) return nullptr;
+    const int index = thisCharacterItemsIndices[static_cast<std::size_t>(k)];
+    if (index < 0 || index >= static_cast<int>(allItems.size())) return nullptr;
+    return allItems[static_cast<std::size_t>(index)].get();
 }
 
 wl::GameObject& LevelManager::ToolAtListPosition(int k) const {

@@ -81,7 +81,13 @@ public:
     // True exactly when the current phase's count equals its tool count; false
     // for a phase outside the lists.
     bool CheckIfPhaseIsFinished() const;
+    // The effects of a finished phase: "BigParticle", the success particles,
+    // and the next-phase button unless the current phase is the last.
+    void PhaseFinishedEffects();
     void PlaySuccessParticles();
+
+    // How long the small clock runs; a waiting tool waits as long for it.
+    static constexpr double kClockSeconds = 3.9;
 
     // The tool at list position k (entry k of thisCharacterItemsIndices).
     // Raises a ScriptError naming the missing entry.
@@ -114,7 +120,8 @@ private:
     void CreatePatient();
     void ChangePhase(std::string_view state, int firstListPosition);
     void EnterLastPhase();
-    void MarksPlayNotDone();
+    void MarksShowTheirTools(int firstListPosition, int count);
+    wl::GameObject* ToolAtListPositionIfAny(int k) const;
     wl::GameObject& SharedMark(int index) const;
     void SwitchSettings(std::string_view state);
     void SetInnerItemsMovement(bool enabled);

@@ -8,10 +8,10 @@
 #include "game/audio/SoundManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelTools.h"
-#include "game/level/SceneCalls.h"
 #include "game/services/AdsManager.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <fmt/format.h>
 
@@ -33,10 +33,24 @@ wl::GameObject& LevelManager::SharedMark(int index) const {
     return *mark;
 }
 
-void LevelManager::MarksPlayNotDone() {
+// The shared marks 0, 1 and 2 are about to go to the tools at `count` list
+// positions from `firstListPosition` (the rest go nowhere). Each plays
+// "ItemNotDone", except one that goes to a tool finished before (the player
+// went back a phase and forward again): it shows its finished look at once.
+void LevelManager::MarksShowTheirTools(int firstListPosition, int count) {
     for (int m = 0; m < 3; ++m)
-        PlayStateOn(&SharedMark(m), "ItemNotDone",
-                    fmt::format("finishedItemsMarkers element {}", m));
+        SharedMark(m); // all three must exist before any plays
+    for (int m = 0; m < 3; ++m) {
+        wl::GameObject& mark = SharedMark(m);
+        const wl::GameObject* tool =
+            m < count ? ToolAtListPositionIfAny(firstListPosition + m) : nullptr;
+        if (tool && KindOf(tool) != ToolKind::Neither && pieces::IsToolFinished(*tool)) {
+            if (auto* animator = mark.GetComponent<wl::Animator>())
+                animator->Play("ItemDoneAnimation", 0, 1);
+            continue;
+        }
+        pieces::PlayOn(&mark, "ItemNotDone", fmt::format("finishedItemsMarkers element {}", m));
+    }
 }
 
 void LevelManager::NextPhaseClicked() {
@@ -56,8 +70,8 @@ void LevelManager::NextPhaseClicked() {
 // The shared marks 0, 1 and 2 move to the tools at the three list positions
 // from `firstListPosition`.
 void LevelManager::ChangePhase(std::string_view state, int firstListPosition) {
-    PlayState(phasesAnimator.get(), state, "LevelManager.phasesAnimator");
-    MarksPlayNotDone();
+    pieces::Play(phasesAnimator.get(), state, "LevelManager.phasesAnimator");
+    MarksShowTheirTools(firstListPosition, 3);
     for (int m = 0; m < 3; ++m) {
         wl::GameObject& tool = ToolAtListPosition(firstListPosition + m);
         wl::Ref<wl::GameObject>* field = DoneMarkFieldOf(tool);
@@ -66,32 +80,37 @@ void LevelManager::ChangePhase(std::string_view state, int firstListPosition) {
         *field = &mark;
         PlaceDoneMarkBeside(mark, tool);
     }
-    SetActive(nextPhaseButton.get(), false, "LevelManager.nextPhaseButton");
+    pieces::SetActive(nextPhaseButton.get(), false, "LevelManager.nextPhaseButton");
 }
 
 void LevelManager::EnterLastPhase() {
-    PlayState(phasesAnimator.get(), "Phase3To4", "LevelManager.phasesAnimator");
-    MarksPlayNotDone();
+    pieces::Play(phasesAnimator.get(), "Phase3To4", "LevelManager.phasesAnimator");
+    // Only a hold tool at the last list position takes mark 0 there.
+    const wl::GameObject* last = ToolAtListPositionIfAny(kLastPhaseListPosition);
+    MarksShowTheirTools(kLastPhaseListPosition,
+                        last && last->GetComponent<HoldItemOverItem>() ? 1 : 0);
     wl::GameObject& tool = ToolAtListPosition(kLastPhaseListPosition);
     if (auto* hold = tool.GetComponent<HoldItemOverItem>()) {
         wl::GameObject& mark = SharedMark(0);
         hold->finishedUsingItemMarkHolder = &mark;
         PlaceDoneMarkBeside(mark, tool);
     }
-    SetActive(nextPatientButton.get(), true, "LevelManager.nextPatientButton");
-    SetActive(nextPhaseButton.get(), false, "LevelManager.nextPhaseButton");
+    pieces::SetActive(nextPatientButton.get(), true, "LevelManager.nextPatientButton");
+    pieces::SetActive(nextPhaseButton.get(), false, "LevelManager.nextPhaseButton");
 }
 
 void LevelManager::PreviousPhaseClicked() {
     if (currentPhase < 1) return;
     if (currentPhase == 2) {
-        ShowGroup(nextPhaseButton.get(), true, "LevelManager.nextPhaseButton");
-        PlayState(phasesAnimator.get(), "Phase3To2", "LevelManager.phasesAnimator");
+        pieces::ShowGroup(nextPhaseButton.get(), pieces::Group::Visible,
+                          "LevelManager.nextPhaseButton");
+        pieces::Play(phasesAnimator.get(), "Phase3To2", "LevelManager.phasesAnimator");
     }
     --currentPhase;
     if (currentPhase == 0) {
-        ShowGroup(previousPhaseButton.get(), false, "LevelManager.previousPhaseButton");
-        PlayState(phasesAnimator.get(), "Phase2To1", "LevelManager.phasesAnimator");
+        pieces::ShowGroup(previousPhaseButton.get(), pieces::Group::Hidden,
+                          "LevelManager.previousPhaseButton");
+        pieces::Play(phasesAnimator.get(), "Phase2To1", "LevelManager.phasesAnimator");
     }
     RequestInterstitial();
 }
@@ -153,9 +172,9 @@ wl::Sequence LevelManager::ClockSequence() {
         co_return;
     }
     clock->SetActive(true);
-    if (wl::Animator* face = FirstChildAnimator(clock, "LevelManager.clockAnimationHolder"))
+    if (wl::Animator* face = pieces::FirstChildAnimator(clock, "LevelManager.clockAnimationHolder"))
         face->Play("SmallClockActive");
-    co_await wl::Wait(3.9);
+    co_await wl::Wait(kClockSeconds);
     // Each running clock sequence hides the clock at its own end.
     if (wl::GameObject* stillThere = clockAnimationHolder.get()) stillThere->SetActive(false);
 }
@@ -169,13 +188,13 @@ void LevelManager::ToggleTurnHandButton() {
     } else {
         wl::Log::Error("LevelManager.handAnimator is not set");
     }
-    PlayState(characterAnimator.get(), "CharacterClothes", "LevelManager.characterAnimator");
+    pieces::Play(characterAnimator.get(), "CharacterClothes", "LevelManager.characterAnimator");
 }
 
 // A press while the previous open or close animation still runs is ignored.
 void LevelManager::SwitchSettings(std::string_view state) {
     wl::Animator* bar =
-        FirstChildAnimator(settingsButtonHolder.get(), "LevelManager.settingsButtonHolder");
+        pieces::FirstChildAnimator(settingsButtonHolder.get(), "LevelManager.settingsButtonHolder");
     if (bar && bar->CurrentNormalizedTime() > 1) bar->Play(state);
 }
 

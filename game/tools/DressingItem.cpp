@@ -5,8 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
 #include "game/level/LevelManager.h"
-#include "game/tools/HoldItemOverItem.h"
-#include "game/tools/TapingItem.h"
+#include "game/tools/ToolPieces.h"
 
 namespace wardlark {
 
@@ -18,24 +17,12 @@ WL_COMPONENT(DressingItem, 0) {
 namespace {
 constexpr std::string_view kDressingPlace = "DressingPlace";
 
-bool IsFinished(const wl::GameObject& tool) {
-    if (auto* hold = tool.GetComponent<HoldItemOverItem>())
-        return hold->CheckIfAllItemsAreFinished();
-    if (auto* tap = tool.GetComponent<TapingItem>()) return tap->CheckIfAllItemsAreFinished();
-    return true;
-}
-
-// The tool's own animation controller: its hold component's, else its tap component's.
-wl::Animator* ToolAnimator(const wl::GameObject& tool) {
-    if (auto* hold = tool.GetComponent<HoldItemOverItem>()) return hold->anim.get();
-    if (auto* tap = tool.GetComponent<TapingItem>()) return tap->anim.get();
-    return nullptr;
-}
 } // namespace
 
 bool DressingItem::CheckIfLastTwoItemsAreFinished() const {
     for (const auto& item : lastTwoItems)
-        if (const wl::GameObject* tool = item.get(); tool && !IsFinished(*tool)) return false;
+        if (const wl::GameObject* tool = item.get(); tool && !pieces::IsToolFinished(*tool))
+            return false;
     return true;
 }
 
@@ -66,9 +53,9 @@ void DressingItem::OnOverlapEnter(wl::GameObject& other) {
     // Show what is still missing.
     for (const auto& item : lastTwoItems) {
         const wl::GameObject* tool = item.get();
-        if (!tool || IsFinished(*tool)) continue;
-        if (wl::Animator* animator = ToolAnimator(*tool))
-            animator->Play("ItemBlinking");
+        if (!tool || pieces::IsToolFinished(*tool)) continue;
+        if (wl::Animator* animator = pieces::ToolAnimator(*tool))
+            pieces::Blink(animator);
         else
             wl::Log::Errorf("{}: the unfinished tool '{}' has no animation controller to blink",
                             DebugName(), tool->Path());
@@ -79,7 +66,8 @@ void DressingItem::OnOverlapExit(wl::GameObject& other) {
     if (other.name != kDressingPlace) return;
     for (const auto& item : lastTwoItems)
         if (const wl::GameObject* tool = item.get())
-            if (wl::Animator* animator = ToolAnimator(*tool)) animator->Play(tool->name + "Idle");
+            if (wl::Animator* animator = pieces::ToolAnimator(*tool))
+                animator->Play(tool->name + "Idle");
 }
 
 } // namespace wardlark

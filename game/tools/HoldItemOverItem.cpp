@@ -5,11 +5,12 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "game/level/LevelManager.h"
-#include "game/tools/HoldToolCalls.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <fmt/format.h>
 
@@ -97,7 +98,7 @@ ItemDragScript* HoldItemOverItem::Drag() const {
 }
 
 int HoldItemOverItem::IndexOfTarget(const wl::GameObject* target) const {
-    return hold::IndexOf(targetItems, target);
+    return pieces::IndexOf(targetItems, target);
 }
 
 bool HoldItemOverItem::Finished(int i) const {
@@ -108,7 +109,7 @@ bool HoldItemOverItem::Finished(int i) const {
 }
 
 bool HoldItemOverItem::CheckIfAllItemsAreFinished() const {
-    return std::all_of(itemsDone.begin(), itemsDone.end(), [](bool done) { return done; });
+    return pieces::AllDone(itemsDone);
 }
 
 bool HoldItemOverItem::CheckIfNeededItemIsFinishedForCurrentObject(wl::GameObject* target) const {
@@ -141,72 +142,67 @@ bool HoldItemOverItem::CheckIfAppropriatePanelIsOpened() const {
 // ---------------------------------------------------------------- set-up
 
 void HoldItemOverItem::SetItemAwake() {
-    hold::Guarded(*this, "SetItemAwake", [&] {
+    wl::GuardedCall(*this, "SetItemAwake", [&] {
         // A dependent tool is filled by its lead, with the lead's picks.
         if (itemNeedsToBeDoneBeforeThisOne) return;
         targetIndices.clear();
-        const int count = targetItemsCountMin == targetItemsCountMax
-                              ? targetItemsCountMin
-                              : world().random().Range(targetItemsCountMin, targetItemsCountMax);
+        const int count = pieces::TargetCount(world(), targetItemsCountMin, targetItemsCountMax);
         for (const auto& indicator : allIndicatorImagesObjectHolders)
-            hold::SetActive(indicator.get(), false);
+            pieces::SetActive(indicator.get(), false);
         progressTimeByItem.clear();
         itemsDone.clear();
         if (itemDependsOnThisItem) {
-            HoldItemOverItem* dependent = itemThatDependsOnThisItem.get();
-            if (!dependent)
-                throw wl::ScriptError(
-                    "itemDependsOnThisItem is set but itemThatDependsOnThisItem is empty");
-            for (const auto& indicator : dependent->allIndicatorImagesObjectHolders)
-                hold::SetActive(indicator.get(), false);
-            dependent->progressTimeByItem.clear();
-            dependent->itemsDone.clear();
+            HoldItemOverItem& dependent = Dependent();
+            for (const auto& indicator : dependent.allIndicatorImagesObjectHolders)
+                pieces::SetActive(indicator.get(), false);
+            dependent.progressTimeByItem.clear();
+            dependent.itemsDone.clear();
         }
-        // Element i moves out of every candidate list at once, so the lists
-        // shrink together and stay aligned.
-        for (int picked = 0; picked < count; ++picked) {
-            if (allTargetItems.empty())
-                throw wl::ScriptError(fmt::format(
-                    "{} targets asked for, but the candidates ran out after {}", count, picked));
-            const int i = world().random().Range(0, static_cast<int>(allTargetItems.size()));
-            hold::MoveElement(allTargetItems, i, targetItems, "allTargetItems");
+        const pieces::CandidateLists lists = Candidates("");
+        pieces::DrawCandidates(world(), lists, count, [&](int i) {
             targetIndices.push_back(i);
-            if (!allIndicatorImagesObjectHolders.empty())
-                hold::MoveElement(allIndicatorImagesObjectHolders, i, indicatorImagesObjects,
-                                  "allIndicatorImagesObjectHolders");
-            if (fadeout || scale)
-                hold::MoveElement(allFadeoutImages, i, fadeoutImages, "allFadeoutImages");
             progressTimeByItem.push_back(progressTime);
             itemsDone.push_back(false);
-        }
-        for (const auto& unused : allTargetItems)
-            if (wl::GameObject* target = unused.get()) world().Destroy(target);
+        });
+        pieces::DestroyAll(world(), allTargetItems);
         for (const auto& unused : allFadeoutImages)
             if (wl::Image* picture = unused.get()) world().Destroy(&picture->gameObject());
     });
 }
 
-// The dependent tool gets the same spots as its lead, in the same order.
-void HoldItemOverItem::FillDependentTool() {
+// The tool's candidate lists, as far as it uses them, with their chosen lists.
+pieces::CandidateLists HoldItemOverItem::Candidates(std::string_view owner) {
+    pieces::CandidateLists lists{allTargetItems, targetItems};
+    lists.owner = owner;
+    if (!allIndicatorImagesObjectHolders.empty()) {
+        lists.indicators = &allIndicatorImagesObjectHolders;
+        lists.chosenIndicators = &indicatorImagesObjects;
+    }
+    if (fadeout || scale) {
+        lists.pictures = &allFadeoutImages;
+        lists.chosenPictures = &fadeoutImages;
+    }
+    return lists;
+}
+
+HoldItemOverItem& HoldItemOverItem::Dependent() const {
     HoldItemOverItem* dependent = itemThatDependsOnThisItem.get();
     if (!dependent)
         throw wl::ScriptError(
             "itemDependsOnThisItem is set but itemThatDependsOnThisItem is empty");
-    HoldItemOverItem& d = *dependent;
+    return *dependent;
+}
+
+// The dependent tool gets the same spots as its lead, in the same order.
+void HoldItemOverItem::FillDependentTool() {
+    HoldItemOverItem& d = Dependent();
+    const pieces::CandidateLists lists = d.Candidates("the dependent tool's ");
     for (const int i : targetIndices) {
-        hold::MoveElement(d.allTargetItems, i, d.targetItems,
-                          "the dependent tool's allTargetItems");
-        if (!d.allIndicatorImagesObjectHolders.empty())
-            hold::MoveElement(d.allIndicatorImagesObjectHolders, i, d.indicatorImagesObjects,
-                              "the dependent tool's allIndicatorImagesObjectHolders");
-        if (d.fadeout || d.scale)
-            hold::MoveElement(d.allFadeoutImages, i, d.fadeoutImages,
-                              "the dependent tool's allFadeoutImages");
+        pieces::MoveCandidate(lists, i);
         d.progressTimeByItem.push_back(d.progressTime);
         d.itemsDone.push_back(false);
     }
-    for (const auto& unused : d.allTargetItems)
-        if (wl::GameObject* target = unused.get()) world().Destroy(target);
+    pieces::DestroyAll(world(), d.allTargetItems);
 }
 
 void HoldItemOverItem::OnCreate() {
@@ -221,19 +217,20 @@ void HoldItemOverItem::OnCreate() {
 
 void HoldItemOverItem::OnEnable() {
     // A finished sub-tool shows its finished mark at once when its panel opens again.
-    if (subItem && CheckIfAllItemsAreFinished()) PlayDoneMark("ItemDoneAnimation", 1);
+    if (subItem && CheckIfAllItemsAreFinished())
+        pieces::PlayDoneMark(Parts(), "ItemDoneAnimation", pieces::From::End);
 }
 
 void HoldItemOverItem::OnFirstFrame() {
     if (itemDependsOnThisItem)
-        hold::Guarded(*this, "filling the dependent tool", [&] { FillDependentTool(); });
-    if (swapItemGraphics) ShowLook(false);
+        wl::GuardedCall(*this, "filling the dependent tool", [&] { FillDependentTool(); });
+    if (swapItemGraphics) pieces::ShowLook(Parts(), pieces::Look::AtRest);
 }
 
 // ---------------------------------------------------------------- pointer
 
 void HoldItemOverItem::OnPointerDown(const wl::PointerEvent&) {
-    hold::Guarded(*this, "pointer down", [&] { PickUp(); });
+    wl::GuardedCall(*this, "pointer down", [&] { PickUp(); });
 }
 
 void HoldItemOverItem::OnPointerUp(const wl::PointerEvent&) {
@@ -247,26 +244,24 @@ void HoldItemOverItem::OnAppPause(bool) {
 void HoldItemOverItem::PickUp() {
     const ItemDragScript* drag = Drag();
     if (!drag || !drag->enabled() || CheckIfAllItemsAreFinished()) return;
-    SetIndicators(true, true);
-    ShowTutorial();
-    if (wl::Image* slot = tutorialImageHolder.get()) slot->sprite = thisItemTutorialImage;
-    PlayCheckIcon("CheckIconInvis");
-    if (itemParticlePlayWhenGrabed) PlayToolParticles(true);
-    if (playAnimationWhenGrabbed) PlayToolState(grabbedAnimationName);
+    const pieces::ToolParts parts = Parts();
+    pieces::ShowPickedUp(parts, indicatorImagesObjects, itemsDone);
+    if (itemParticlePlayWhenGrabed) pieces::PlayParticlesOf(&gameObject());
+    if (playAnimationWhenGrabbed) pieces::Play(anim.get(), grabbedAnimationName);
     if (!LevelManager::allItemsDone)
-        PlayMood(thisItemMakesCharacterSad ? "CharacterSad" : "CharacterIdle");
+        pieces::PlayMood(*this, thisItemMakesCharacterSad ? "CharacterSad" : "CharacterIdle");
     if (showAdditionalItem) PlayAdditionalItem("Show");
     // The targets' container would be re-attached to the parent it already
     // has here; attaching to the same parent changes nothing in this engine.
-    if (swapItemGraphics) ShowLook(true);
+    if (swapItemGraphics) pieces::ShowLook(parts, pieces::Look::Held);
 }
 
 void HoldItemOverItem::StopHoldingItem() {
-    hold::Guarded(*this, "StopHoldingItem", [&] {
+    wl::GuardedCall(*this, "StopHoldingItem", [&] {
         ItemDragScript* drag = Drag();
         if (!drag || !drag->enabled()) return;
         drag->ReleaseItem();
-        SetIndicators(false, false);
+        pieces::HideIndicators(indicatorImagesObjects, itemsDone, pieces::Indicators::All);
         const auto notActive = [](const wl::Ref<wl::GameObject>& o) {
             return !o || !o->activeInHierarchy();
         };
@@ -280,56 +275,31 @@ void HoldItemOverItem::StopHoldingItem() {
             (goesToAppropriatePositionAndAnimate && drag->returnToStartPosition) ||
             (opensPopup && opensAppropriatePanel && !CheckIfAppropriatePanelIsOpened() &&
              !goesToAppropriatePositionAndAnimate);
-        if (panelCloses) HideTutorial();
-        if (itemParticlePlayWhenGrabed) PlayToolParticles(false);
+        if (panelCloses) pieces::HideTutorial(Parts());
+        if (itemParticlePlayWhenGrabed) pieces::StopParticlesOf(&gameObject());
         if (playAnimationWhenGrabbed) PlayToolIdle();
-        if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) PlayMood("CharacterIdle");
+        pieces::PatientRests(Parts());
         if (showAdditionalItem && !(needsWaitTime && alreadyWaiting)) PlayAdditionalItem("Hide");
     });
 }
 
 // ---------------------------------------------------------------- looks
 
-void HoldItemOverItem::ShowTutorial() {
-    hold::SetActive(buttonsHolder.get(), false);
-    hold::SetActive(tutorialObjectHolder.get(), true);
-}
-
-void HoldItemOverItem::HideTutorial() {
-    hold::SetActive(tutorialObjectHolder.get(), false);
-    hold::SetActive(buttonsHolder.get(), true);
-}
-
-void HoldItemOverItem::SetIndicators(bool onlyUnfinishedOnes, bool active) {
-    for (std::size_t i = 0; i < indicatorImagesObjects.size(); ++i) {
-        const bool finished = i < itemsDone.size() && itemsDone[i];
-        if (onlyUnfinishedOnes && finished) continue;
-        hold::SetActive(indicatorImagesObjects[i].get(), active);
-    }
-}
-
-void HoldItemOverItem::PlayToolState(std::string_view state) {
-    hold::Play(anim.get(), state);
+pieces::ToolParts HoldItemOverItem::Parts() const {
+    return {.tool = *this,
+            .tutorialPanel = tutorialObjectHolder.get(),
+            .buttonBar = buttonsHolder.get(),
+            .tutorialPictureSlot = tutorialImageHolder.get(),
+            .tutorialPicture = &thisItemTutorialImage,
+            .checkIconHolder = tutorialCheckImageObjectHolder.get(),
+            .doneMark = finishedUsingItemMarkHolder.get(),
+            .activeLook = activeItemGraphicsHolder.get(),
+            .inactiveLook = inactiveItemGraphicsHoler.get(),
+            .makesPatientSad = thisItemMakesCharacterSad};
 }
 
 void HoldItemOverItem::PlayToolIdle() {
     if (wl::Animator* animator = anim.get()) animator->Play(gameObject().name + "Idle");
-}
-
-void HoldItemOverItem::PlayCheckIcon(std::string_view state) {
-    hold::Play(hold::FirstChildAnimator(tutorialCheckImageObjectHolder.get()), state);
-}
-
-void HoldItemOverItem::PlayDoneMark(std::string_view state, float normalizedTime) {
-    wl::GameObject* mark = finishedUsingItemMarkHolder.get();
-    auto* animator = mark ? mark->GetComponent<wl::Animator>() : nullptr;
-    if (!animator) {
-        wl::Log::Errorf("{}: no done mark (finishedUsingItemMarkHolder) with an animation "
-                        "controller to play \"{}\"",
-                        DebugName(), state);
-        return;
-    }
-    animator->Play(state, 0, normalizedTime);
 }
 
 void HoldItemOverItem::PlayAdditionalItem(std::string_view suffix) {
@@ -339,27 +309,7 @@ void HoldItemOverItem::PlayAdditionalItem(std::string_view suffix) {
                         DebugName());
         return;
     }
-    hold::Play(hold::FirstChildAnimator(holder), holder->name + std::string(suffix));
-}
-
-void HoldItemOverItem::PlayToolParticles(bool play) {
-    hold::ParticlesOf(&gameObject(), play);
-}
-
-void HoldItemOverItem::PlayMood(std::string_view state) {
-    LevelManager* level = LevelManager::levelManager.get();
-    wl::Animator* patient = level ? level->characterAnimator.get() : nullptr;
-    if (!patient) {
-        wl::Log::Errorf("{}: no registered level with a patient to play \"{}\"", DebugName(),
-                        state);
-        return;
-    }
-    patient->Play(state);
-}
-
-void HoldItemOverItem::ShowLook(bool held) {
-    hold::SetActive(activeItemGraphicsHolder.get(), held);
-    hold::SetActive(inactiveItemGraphicsHoler.get(), !held);
+    pieces::Play(pieces::FirstChildAnimator(holder), holder->name + std::string(suffix));
 }
 
 } // namespace wardlark

@@ -25,6 +25,10 @@ namespace wardlark {
 
 class ItemDragScript;
 class LevelManager;
+namespace pieces {
+struct CandidateLists;
+struct ToolParts;
+} // namespace pieces
 
 class HoldItemOverItem : public wl::Component {
 public:
@@ -131,6 +135,10 @@ public:
     // nullptr before any target was reached.
     wl::GameObject* ReachedTarget() const;
 
+    // The tool's tutorial panel, button bar, check icon, done mark and looks,
+    // for the shared pieces (game/tools/ToolPieces.h) that show them.
+    pieces::ToolParts Parts() const;
+
     // ---- engine callbacks ----
     void OnCreate() override;
     void OnEnable() override;
@@ -150,19 +158,12 @@ private:
     bool Finished(int i) const;
 
     // Set-up and pointer (HoldItemOverItem.cpp).
+    pieces::CandidateLists Candidates(std::string_view owner);
+    HoldItemOverItem& Dependent() const;
     void FillDependentTool();
     void PickUp();
-    void ShowTutorial();
-    void HideTutorial();
-    void SetIndicators(bool onlyUnfinishedOnes, bool active);
-    void PlayToolState(std::string_view state);
     void PlayToolIdle();
-    void PlayCheckIcon(std::string_view state);
-    void PlayDoneMark(std::string_view state, float normalizedTime = 0);
     void PlayAdditionalItem(std::string_view suffix);
-    void PlayToolParticles(bool play);
-    void PlayMood(std::string_view state);
-    void ShowLook(bool held);
 
     // Targets, progress and completion (HoldItemOverItemTargets.cpp).
     void Enter(wl::GameObject& target);
@@ -181,13 +182,12 @@ private:
     bool OpenThroughMenuManager(wl::GameObject& popup);
     void SendHome();
     void StartMovementLock(double seconds);
-    wl::Sequence MovementLock(double seconds);
     wl::Sequence Waiting(float time);
     wl::Sequence GoTo(wl::Ref<wl::GameObject> target);
     void FinishAfterWait();
 
     wl::Ref<wl::GameObject> reachedTarget_; // not cleared by zone exits
-    std::string lastStayError_;             // one line per kind of fault while a target stays
+    std::string lastStayFault_;             // one line per kind of fault while a target stays
 };
 
 } // namespace wardlark

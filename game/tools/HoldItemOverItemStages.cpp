@@ -8,6 +8,7 @@
 // again, so the order of their ends decides whether the tools can move.
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -17,8 +18,8 @@
 #include "game/shell/MenuManager.h"
 #include "game/tools/DressingItem.h"
 #include "game/tools/HoldItemOverItem.h"
-#include "game/tools/HoldToolCalls.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <fmt/format.h>
 
@@ -27,12 +28,12 @@ namespace wardlark {
 namespace {
 constexpr double kPopupLockSeconds = 0.05;
 constexpr double kLongLockSeconds = 0.4; // dependent tools, panels, reopened popups, waits
-constexpr double kClockSeconds = 3.9;
 constexpr double kAfterFinishSeconds = 0.7;
-constexpr double kGlideStepSeconds = 0.02;
-constexpr float kGlideStepLength = 1600;
-constexpr float kGlideArrival = 10;
 constexpr double kOnTargetSeconds = 2;
+// The glide onto a target in the frame of the tool's parent: steps of at most
+// 1600 units (one move from anywhere on the screen) every 0.02 s, until within 10.
+constexpr pieces::Glide kGlide{pieces::StepRule::AtMost, 1600, 0.02, 10,
+                               pieces::GoalIn::ParentsFrame};
 
 LevelManager& RegisteredLevel() {
     LevelManager* level = LevelManager::levelManager.get();
@@ -47,21 +48,6 @@ void SetGroupAlpha(wl::GameObject& tool, float alpha) {
         wl::Log::Errorf("'{}': graphicsDissappearWhenTargetReached needs a CanvasGroup on the tool",
                         tool.Path());
 }
-
-// Calls `fn` on the drag components that a movement lock or unlock switches:
-// those of the tool's siblings (the tool itself among them; the tool alone
-// when it has no parent), then those of the level's outer tools.
-template <class F> void ForEachMovableTool(wl::GameObject& self, F&& fn) {
-    if (wl::Transform* parent = self.transform().parent()) {
-        for (wl::Transform* child : parent->children())
-            if (auto* drag = child->gameObject().GetComponent<ItemDragScript>()) fn(*drag);
-    } else if (auto* drag = self.GetComponent<ItemDragScript>()) {
-        fn(*drag);
-    }
-    for (const auto& item : RegisteredLevel().outerItems)
-        if (wl::GameObject* object = item.get())
-            if (auto* drag = object->GetComponent<ItemDragScript>()) fn(*drag);
-}
 } // namespace
 
 // ---------------------------------------------------------------- just-drag step
@@ -75,7 +61,7 @@ void HoldItemOverItem::JustDragStep(int i) {
 
     const bool finishesAtOnce = !justOpensPopup && !needsWaitTime;
     if (finishesAtOnce) itemsDone[static_cast<std::size_t>(i)] = true;
-    SetIndicators(false, false);
+    pieces::HideIndicators(indicatorImagesObjects, itemsDone, pieces::Indicators::All);
     const wl::Ref<wl::GameObject> target = wl::At(targetItems, i, "targetItems");
 
     if (opensPopup) {
@@ -91,7 +77,7 @@ void HoldItemOverItem::JustDragStep(int i) {
             }
             StartMovementLock(itemNeedsToBeDoneBeforeThisOne ? kLongLockSeconds
                                                              : kPopupLockSeconds);
-            if (justOpensPopup) HideTutorial();
+            if (justOpensPopup) pieces::HideTutorial(Parts());
         }
     }
     if (opensPanel) {
@@ -105,11 +91,11 @@ void HoldItemOverItem::JustDragStep(int i) {
         StartMovementLock(kLongLockSeconds);
     }
     if (itemAnimatedWhenOverItem && !goesToAppropriatePositionAndAnimate)
-        PlayToolState(animationName);
+        pieces::Play(anim.get(), animationName);
     if (needSpriteSetAndAnimationPlay && !opensPopup) SetSpriteForImageHolderAndPlayAnimation();
     if (needsWaitTime) {
         if (animateWhenJustDragIsTrue) {
-            PlayToolState("JustDragIsTrueAnimation");
+            pieces::Play(anim.get(), "JustDragIsTrueAnimation");
         } else {
             SendHome();
             if (graphicsDissappearWhenTargetReached) {
@@ -122,7 +108,7 @@ void HoldItemOverItem::JustDragStep(int i) {
         StartMovementLock(kLongLockSeconds);
         StartSequence(Waiting(waitTime));
     } else if (playFinishedItemUsingParticle && !opensPopup) {
-        hold::SmallParticlesOn(target.get());
+        pieces::SmallParticlesOn(target.get());
     }
     const auto setAndClosed = [](const wl::Ref<wl::GameObject>& o) {
         return o && !o->activeInHierarchy();
@@ -140,7 +126,7 @@ void HoldItemOverItem::ReopenPopup(int i) {
     SendHome();
     if (!OpenThroughMenuManager(*PopupFor(i))) return;
     StartMovementLock(kLongLockSeconds);
-    HideTutorial();
+    pieces::HideTutorial(Parts());
 }
 
 wl::GameObject* HoldItemOverItem::PopupFor(int i) const {
@@ -169,7 +155,7 @@ bool HoldItemOverItem::OpenThroughMenuManager(wl::GameObject& popup) {
     wl::Log::Warningf("{}: the menu manager did not open '{}' (another popup is open); the tool "
                       "goes home and the other tools stay movable",
                       DebugName(), popup.Path());
-    HideTutorial();
+    pieces::HideTutorial(Parts());
     return false;
 }
 
@@ -183,24 +169,11 @@ void HoldItemOverItem::SendHome() {
 // ---------------------------------------------------------------- movement
 
 void HoldItemOverItem::StartMovementLock(double seconds) {
-    StartSequence(MovementLock(seconds));
-}
-
-wl::Sequence HoldItemOverItem::MovementLock(double seconds) {
-    co_await wl::Wait(seconds);
-    transform().localScale = {1, 1, 1};
-    hold::Guarded(*this, "movement lock", [&] {
-        ForEachMovableTool(gameObject(), [](ItemDragScript& drag) { drag.SetEnabled(false); });
-    });
+    StartSequence(pieces::MovementLock(*this, seconds, pieces::ToolScale::Reset));
 }
 
 void HoldItemOverItem::EnableMovementForAllItems() {
-    hold::Guarded(*this, "EnableMovementForAllItems", [&] {
-        ForEachMovableTool(gameObject(), [](ItemDragScript& drag) {
-            drag.SetEnabled(true);
-            drag.returningToStartPosition = true;
-        });
-    });
+    pieces::FreeMovement(*this);
 }
 
 // ---------------------------------------------------------------- waiting
@@ -210,7 +183,7 @@ void HoldItemOverItem::WaitForItemToFinishWorking(float time) {
 }
 
 wl::Sequence HoldItemOverItem::Waiting(float time) {
-    ShowTutorial();
+    pieces::ShowTutorial(Parts());
     co_await wl::Wait(time);
 
     // The target is the one the wait (or the popup before it) was started
@@ -219,45 +192,45 @@ wl::Sequence HoldItemOverItem::Waiting(float time) {
     const int index = IndexOfTarget(target.get());
     if (needsWaitTime) {
         alreadyWaiting = false;
-        hold::Guarded(*this, "waiting", [&] {
+        wl::GuardedCall(*this, "waiting", [&] {
             if (index < 0) throw wl::ScriptError("no target has been reached to finish");
             Finished(index); // checks the index
             itemsDone[static_cast<std::size_t>(index)] = true;
         });
     }
     if (needsToShowClockAnimation) {
-        hold::Guarded(*this, "waiting", [&] { RegisteredLevel().PlayClockAnimation(); });
-        co_await wl::Wait(kClockSeconds);
+        wl::GuardedCall(*this, "waiting", [&] { RegisteredLevel().PlayClockAnimation(); });
+        co_await wl::Wait(LevelManager::kClockSeconds);
     }
     if (graphicsDissappearWhenTargetReached) {
         SetGroupAlpha(gameObject(), 1);
         if (ItemDragScript* drag = Drag()) drag->returnToStartPosition = true;
     }
     if (fadeout || scale)
-        hold::Guarded(*this, "waiting",
-                      [&] { wl::At(fadeoutImages, index, "fadeoutImages")->SetEnabled(false); });
+        wl::GuardedCall(*this, "waiting",
+                        [&] { wl::At(fadeoutImages, index, "fadeoutImages")->SetEnabled(false); });
     const bool finished = CheckIfAllItemsAreFinished();
-    if (finished) hold::Guarded(*this, "waiting", [&] { FinishAfterWait(); });
+    if (finished) wl::GuardedCall(*this, "waiting", [&] { FinishAfterWait(); });
     if (showAdditionalItem) PlayAdditionalItem("Hide");
-    if (playFinishedItemUsingParticle) hold::SmallParticlesOn(target.get());
-    if (hideTargetGraphics) hold::SetActive(hold::Child(target.get(), "AnimationHolder"), false);
+    if (playFinishedItemUsingParticle) pieces::SmallParticlesOn(target.get());
+    if (hideTargetGraphics) pieces::HideTargetPicture(target.get());
     if (finished && !graphicsDissappearWhenTargetReached) co_await wl::Wait(kAfterFinishSeconds);
-    if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) PlayMood("CharacterIdle");
-    HideTutorial();
+    pieces::PatientRests(Parts());
+    pieces::HideTutorial(Parts());
     EnableMovementForAllItems();
 }
 
 // The finished tool after a wait counts directly (a sub-tool too); finishing
 // phase 2 this way, when it is not the last phase, finishes the patient.
 void HoldItemOverItem::FinishAfterWait() {
-    PlayCheckIcon("CheckIconFinished");
+    pieces::PlayCheckIcon(Parts(), "CheckIconFinished");
     StopHoldingItem();
-    PlayDoneMark("ItemDoneAnimation");
+    pieces::PlayDoneMark(Parts(), "ItemDoneAnimation");
     if (LevelManager::ReportToolFinished(DebugName()) != ToolReport::PhaseFinished) return;
     const LevelManager& level = RegisteredLevel();
     if (level.currentPhase < static_cast<int>(level.phaseQuests.size()) - 1 &&
         level.currentPhase == 2) {
-        PlayMood("CharacterHappy");
+        pieces::PlayMood(*this, "CharacterHappy");
         LevelManager::allItemsDone = true;
     }
 }
@@ -282,58 +255,31 @@ wl::Sequence HoldItemOverItem::GoTo(wl::Ref<wl::GameObject> target) {
         wl::Log::Errorf("{}: the go-to needs an ItemDragScript on the tool", DebugName());
         co_return;
     }
-    ShowTutorial();
-    StartMovementLock(0);
-    drag->returnToStartPosition = false;
-    drag->isHoldingItem = true;
-
-    // The target's place in the frame of the tool's parent (the two share a parent).
-    for (;;) {
-        const wl::GameObject* goal = target.get();
-        if (!goal) {
-            wl::Log::Errorf("{}: the go-to target is gone", DebugName());
-            break;
-        }
-        const wl::Transform* parent = transform().parent();
-        const wl::Vec3 origin = parent ? parent->localPosition : wl::Vec3{0, 0, 0};
-        const wl::Vec3 g{goal->transform().localPosition.x - origin.x,
-                         goal->transform().localPosition.y - origin.y, 0};
-        wl::Vec3& local = transform().localPosition;
-        if (glm::length(wl::Vec2(local) - wl::Vec2(g)) <= kGlideArrival) {
-            local = g;
-            break;
-        }
-        const wl::Vec3 way = g - local;
-        const float length = glm::length(way);
-        local = length <= kGlideStepLength ? g : local + way * (kGlideStepLength / length);
-        co_await wl::Wait(kGlideStepSeconds);
-    }
-    hold::Guarded(*this, "go-to", [&] { RegisteredLevel().DeactivateInnerItemsMovement(); });
-    if (itemAnimatedWhenOverItem) PlayToolState(animationName);
+    co_await pieces::TakeTheStage(*this, Parts(), target, kGlide, pieces::ToolScale::Reset);
+    if (!target) wl::Log::Errorf("{}: the go-to target is gone", DebugName());
+    pieces::FreezeInnerTools(*this);
+    if (itemAnimatedWhenOverItem) pieces::Play(anim.get(), animationName);
     co_await wl::Wait(kOnTargetSeconds);
 
     PlayToolIdle();
-    if ((drag = Drag())) {
-        drag->isHoldingItem = false;
-        drag->returnToStartPosition = true;
-    }
+    pieces::LetGoFromTarget(*this);
     if (opensPopup)
-        hold::Guarded(*this, "go-to", [&] {
+        wl::GuardedCall(*this, "go-to", [&] {
             wl::GameObject* popup = itemPopup.get();
             if (!popup) throw wl::ScriptError("opensPopup is set but itemPopup is not");
             if (!OpenThroughMenuManager(*popup)) return;
             StartMovementLock(0);
-            if (justOpensPopup) HideTutorial();
+            if (justOpensPopup) pieces::HideTutorial(Parts());
         });
-    SetIndicators(true, false);
+    pieces::HideIndicators(indicatorImagesObjects, itemsDone, pieces::Indicators::Unfinished);
     EnableMovementForAllItems();
-    hold::Guarded(*this, "go-to", [&] { RegisteredLevel().ActivateInnerItemsMovement(); });
+    pieces::FreeInnerTools(*this);
 }
 
 // ---------------------------------------------------------------- target picture
 
 void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
-    hold::Guarded(*this, "SetSpriteForImageHolderAndPlayAnimation", [&] {
+    wl::GuardedCall(*this, "SetSpriteForImageHolderAndPlayAnimation", [&] {
         wl::GameObject* target = ReachedTarget();
         if (!target) throw wl::ScriptError("no target has been reached");
         if (spriteThatNeedsToBeSet) {
@@ -348,13 +294,7 @@ void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
             image->sprite = spriteThatNeedsToBeSet;
         }
         wl::Log::Info(target->name);
-        wl::GameObject* holder = hold::Child(target, "AnimationHolder");
-        auto* animator = holder ? holder->GetComponent<wl::Animator>() : nullptr;
-        if (!animator)
-            throw wl::ScriptError(fmt::format(
-                "the target '{}' has no \"AnimationHolder\" with an animation controller",
-                target->Path()));
-        animator->Play(target->name + "Active");
+        pieces::PlayTargetActive(*this, *target);
     });
 }
 

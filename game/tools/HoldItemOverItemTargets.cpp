@@ -3,15 +3,15 @@
 // finished target and the finished tool, and the sub-tools of a panel.
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/LevelManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/tools/HoldItemOverItem.h"
-#include "game/tools/HoldToolCalls.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <fmt/format.h>
 
@@ -29,14 +29,6 @@ bool Rubbing() {
            wl::Input::GetAxis("Mouse Y") > kRubThreshold;
 }
 
-// The success effects of a finished phase, for a report that did not count.
-void PhaseFinishedEffects(LevelManager& level) {
-    SoundManager::PlaySound("BigParticle");
-    level.PlaySuccessParticles();
-    if (level.currentPhase < static_cast<int>(level.phaseQuests.size()) - 1)
-        SetActive(level.nextPhaseButton.get(), true, "LevelManager.nextPhaseButton");
-}
-
 HoldItemOverItem& ParentToolOf(const HoldItemOverItem& subTool) {
     wl::GameObject* parent = subTool.parentItem.get();
     if (!parent) throw wl::ScriptError("a sub-tool without a parent tool (parentItem is not set)");
@@ -51,22 +43,16 @@ HoldItemOverItem& ParentToolOf(const HoldItemOverItem& subTool) {
 // ---------------------------------------------------------------- zone events
 
 void HoldItemOverItem::OnOverlapEnter(wl::GameObject& other) {
-    hold::Guarded(*this, "target entered", [&] { Enter(other); });
+    wl::GuardedCall(*this, "target entered", [&] { Enter(other); });
 }
 
 void HoldItemOverItem::OnOverlapStay(wl::GameObject& other) {
     // Stay comes at every physics step: a fault is reported once, not 50 times a second.
-    try {
-        Stay(other);
-    } catch (const std::exception& e) {
-        if (lastStayError_ == e.what()) return;
-        lastStayError_ = e.what();
-        wl::Log::Errorf("{}: target staying: {}", DebugName(), e.what());
-    }
+    wl::GuardedCallLogOnce(*this, "target staying", lastStayFault_, [&] { Stay(other); });
 }
 
 void HoldItemOverItem::OnOverlapExit(wl::GameObject& other) {
-    hold::Guarded(*this, "target left", [&] { Exit(other); });
+    wl::GuardedCall(*this, "target left", [&] { Exit(other); });
 }
 
 // A dependent tool works a spot only once its lead has finished it; until
@@ -74,8 +60,7 @@ void HoldItemOverItem::OnOverlapExit(wl::GameObject& other) {
 bool HoldItemOverItem::LeadLetsThrough(wl::GameObject& target) {
     if (!itemNeedsToBeDoneBeforeThisOne || CheckIfNeededItemIsFinishedForCurrentObject(&target))
         return true;
-    wl::Animator* lead = itemThatNeedToBeDone->anim.get();
-    if (lead && !lead->IsInState("ItemBlinking")) lead->Play("ItemBlinking");
+    pieces::Blink(itemThatNeedToBeDone->anim.get());
     return false;
 }
 
@@ -88,13 +73,13 @@ void HoldItemOverItem::Enter(wl::GameObject& target) {
     if (!LeadLetsThrough(target)) return;
     activeGameobject = &target;
     reachedTarget_ = &target;
-    if (itemParticlePlayWhenOverItem && !Finished(i)) PlayToolParticles(true);
+    if (itemParticlePlayWhenOverItem && !Finished(i)) pieces::PlayParticlesOf(&gameObject());
     if (justDragToAppropriatePlace) {
         JustDragStep(i);
         ReopenPopup(i);
     }
     if (!Finished(i) && itemAnimatedWhenOverItem && !goesToAppropriatePositionAndAnimate)
-        PlayToolState(animationName);
+        pieces::Play(anim.get(), animationName);
 }
 
 void HoldItemOverItem::Stay(wl::GameObject& target) {
@@ -126,7 +111,7 @@ void HoldItemOverItem::Exit(wl::GameObject& target) {
     }
     if (soundNeedsToPlayWhenOnTarget && SoundManager::IsSoundPlaying(soundName))
         SoundManager::StopSound(soundName);
-    if (itemParticlePlayWhenOverItem) PlayToolParticles(false);
+    if (itemParticlePlayWhenOverItem) pieces::StopParticlesOf(&gameObject());
 }
 
 // ---------------------------------------------------------------- progress
@@ -154,7 +139,7 @@ void HoldItemOverItem::FinishTarget(int i) {
     Finished(i); // checks the index
     itemsDone[static_cast<std::size_t>(i)] = true;
     if (!indicatorImagesObjects.empty())
-        hold::SetActive(wl::At(indicatorImagesObjects, i, "indicatorImagesObjects").get(), false);
+        pieces::SetActive(wl::At(indicatorImagesObjects, i, "indicatorImagesObjects").get(), false);
     if (itemAnimatedWhenOverItem) PlayToolIdle();
     if (fadeout || scale) {
         wl::Image& picture = *wl::At(fadeoutImages, i, "fadeoutImages");
@@ -162,19 +147,19 @@ void HoldItemOverItem::FinishTarget(int i) {
         picture.color.a = 0;
     }
     wl::GameObject* target = wl::At(targetItems, i, "targetItems").get();
-    if (playFinishedItemUsingParticle) hold::SmallParticlesOn(target);
+    if (playFinishedItemUsingParticle) pieces::SmallParticlesOn(target);
     if (soundNeedsToPlayWhenOnTarget) SoundManager::StopSound(soundName);
-    if (hideTargetGraphics) hold::SetActive(hold::Child(target, "AnimationHolder"), false);
-    if (itemParticlePlayWhenOverItem) PlayToolParticles(false);
+    if (hideTargetGraphics) pieces::HideTargetPicture(target);
+    if (itemParticlePlayWhenOverItem) pieces::StopParticlesOf(&gameObject());
     if (CheckIfAllItemsAreFinished()) ToolFinishedEffects();
 }
 
 // ---------------------------------------------------------------- finished tool
 
 void HoldItemOverItem::ToolFinishedEffects() {
-    PlayCheckIcon("CheckIconFinished");
+    pieces::PlayCheckIcon(Parts(), "CheckIconFinished");
     StopHoldingItem();
-    PlayDoneMark("ItemDoneAnimation");
+    pieces::PlayDoneMark(Parts(), "ItemDoneAnimation");
     if (subItem)
         CountSubItem();
     else
@@ -189,19 +174,19 @@ void HoldItemOverItem::CountSubItem() {
         parent.Finished(subItemIndex); // checks the index
         parent.itemsDone[static_cast<std::size_t>(subItemIndex)] = true;
         if (parent.CheckIfAllItemsAreFinished()) {
-            parent.PlayDoneMark("ItemDoneAnimation");
+            pieces::PlayDoneMark(parent.Parts(), "ItemDoneAnimation");
             LevelManager::ReportToolFinished(parent.DebugName());
             return;
         }
     }
     if (LevelManager* level = LevelManager::levelManager.get();
         level && level->CheckIfPhaseIsFinished())
-        PhaseFinishedEffects(*level);
+        level->PhaseFinishedEffects();
 }
 
 bool HoldItemOverItem::CheckIfAllSubitemsAreDone() {
     bool allDone = false;
-    hold::Guarded(*this, "CheckIfAllSubitemsAreDone", [&] {
+    wl::GuardedCall(*this, "CheckIfAllSubitemsAreDone", [&] {
         HoldItemOverItem& parent = ParentToolOf(*this);
         // The parent's target of the panel, remembered when the panel opened:
         // the parent has glided home since, and its zone exit may have cleared

@@ -5,6 +5,7 @@
 #include "game/level/LevelManager.h"
 #include "game/shell/MenuManager.h"
 #include "game/tools/HoldItemOverItem.h"
+#include "game/tools/ToolPieces.h"
 
 namespace wardlark {
 
@@ -36,6 +37,9 @@ void PopupItem::PopupItemClicked() {
             // The finished-tool contract in full: the count, and for a finished
             // phase "BigParticle", the success particles and the next-phase button.
             if (hold->CheckIfAllItemsAreFinished()) LevelManager::ReportToolFinished(DebugName());
+            // The tool's work ends with the choice: its tutorial panel goes and
+            // the button bar, which holds the next-phase button, comes back.
+            pieces::HideTutorial(hold->Parts());
             hold->EnableMovementForAllItems();
         }
     }

@@ -1,7 +1,6 @@
 #include "game/tools/TapingItem.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/ParticleEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -9,6 +8,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/level/LevelManager.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <algorithm>
 
@@ -47,73 +47,19 @@ WL_COMPONENT(TapingItem, 0) {
 }
 
 namespace {
-constexpr double kTapSeconds = 0.7;        // one tap is played out this long
-constexpr double kGlideStepSeconds = 0.02; // between two glide steps
-constexpr float kGlideStep = 0.2f;         // world units per glide step, at most
-constexpr float kSnapDistance = 10;        // within this (x and y) the tool jumps onto the target
-constexpr double kHideTargetSeconds = 1;   // a finished target's picture goes after this
+constexpr double kTapSeconds = 0.7;      // one tap is played out this long
+constexpr double kHideTargetSeconds = 1; // a finished target's picture goes after this
+// The glide onto a target: steps of at most 0.2 world units every 0.02 s,
+// until the tool is within 10 units (in x and y); then it sits on the target.
+constexpr pieces::Glide kGlide{pieces::StepRule::AtMost, 0.2f, 0.02, 10, pieces::GoalIn::World};
 
-float DistanceXY(const wl::Vec3& a, const wl::Vec3& b) {
-    return glm::length(wl::Vec2(a.x - b.x, a.y - b.y));
-}
-
-// A straight step from `from` toward `to` of at most `maxStep`, stopping on `to`.
-wl::Vec3 StepToward(const wl::Vec3& from, const wl::Vec3& to, float maxStep) {
-    const wl::Vec3 way = to - from;
-    const float length = glm::length(way);
-    if (length <= maxStep) return to;
-    return from + way * (maxStep / length);
-}
-
-wl::GameObject* ChildNamed(wl::GameObject* object, std::string_view name) {
-    wl::Transform* child = object ? object->transform().FindChild(name) : nullptr;
-    return child ? &child->gameObject() : nullptr;
-}
-
-// Switches a designer-set object; an unset one is a scene mistake worth a line.
-void Switch(const wl::Ref<wl::GameObject>& object, bool active, const TapingItem& tool,
-            const char* field) {
-    if (wl::GameObject* o = object.get()) {
-        o->SetActive(active);
-        return;
-    }
-    wl::Log::Errorf("{}: {} is not set", tool.DebugName(), field);
-}
-
-LevelManager* Level(const TapingItem& tool) {
-    LevelManager* level = LevelManager::levelManager.get();
-    if (!level) wl::Log::Errorf("{}: no level controller is registered", tool.DebugName());
-    return level;
-}
-
-// Enables (or disables) the drag component of `object`; enabling sends it home.
-void SetMovement(wl::GameObject& object, bool enabled) {
-    auto* drag = object.GetComponent<ItemDragScript>();
-    if (!drag) return;
-    drag->SetEnabled(enabled);
-    if (enabled) drag->returningToStartPosition = true;
-}
-
-// Every direct child of the tool's parent (the tool and its siblings), or the
-// tool alone when it has no parent.
-template <class F> void ForEachSiblingTool(wl::GameObject& tool, F&& fn) {
-    wl::Transform* parent = tool.transform().parent();
-    if (!parent) {
-        fn(tool);
-        return;
-    }
-    for (wl::Transform* child : parent->children())
-        fn(child->gameObject());
-}
 } // namespace
 
 // ---------------------------------------------------------------- set-up
 
 void TapingItem::SetItemAwake() {
     const int candidates = static_cast<int>(allTargetItems.size());
-    int count = targetItemsCountMin == targetItemsCountMax
-                    ? targetItemsCountMin
-                    : world().random().Range(targetItemsCountMin, targetItemsCountMax);
+    int count = pieces::TargetCount(world(), targetItemsCountMin, targetItemsCountMax);
     if (count > candidates) {
         wl::Log::Errorf("{}: {} targets asked for, but there are only {} candidates", DebugName(),
                         count, candidates);
@@ -134,7 +80,7 @@ void TapingItem::SetItemAwake() {
         indicators = false;
     }
     for (const auto& indicator : allIndicatorImagesObjectHolders)
-        if (wl::GameObject* o = indicator.get()) o->SetActive(false);
+        pieces::SetActive(indicator.get(), false);
 
     tapsOnItem = 0;
     canTap = true;
@@ -145,28 +91,20 @@ void TapingItem::SetItemAwake() {
     activeGameobject.reset();
     engagedTarget_.reset();
 
-    for (int n = 0; n < count; ++n) {
-        const int i = world().random().Range(0, static_cast<int>(allTargetItems.size()));
-        targetItems.push_back(allTargetItems[static_cast<std::size_t>(i)]);
-        allTargetItems.erase(allTargetItems.begin() + i);
-        if (indicators) {
-            indicatorImagesObjects.push_back(
-                allIndicatorImagesObjectHolders[static_cast<std::size_t>(i)]);
-            allIndicatorImagesObjectHolders.erase(allIndicatorImagesObjectHolders.begin() + i);
-        }
-        itemsDone.push_back(false);
+    // The count was checked against the candidates above, so the draw cannot run out.
+    pieces::CandidateLists lists{allTargetItems, targetItems};
+    if (indicators) {
+        lists.indicators = &allIndicatorImagesObjectHolders;
+        lists.chosenIndicators = &indicatorImagesObjects;
     }
-    for (const auto& leftOver : allTargetItems)
-        if (wl::GameObject* target = leftOver.get()) world().Destroy(target);
+    pieces::DrawCandidates(world(), lists, count, [&](int) { itemsDone.push_back(false); });
+    pieces::DestroyAll(world(), allTargetItems);
 
-    if (swapItemGraphics) {
-        Switch(activeItemGraphicsHolder, false, *this, "activeItemGraphicsHolder");
-        Switch(inactiveItemGraphicsHoler, true, *this, "inactiveItemGraphicsHoler");
-    }
+    if (swapItemGraphics) pieces::ShowLook(Parts(), pieces::Look::AtRest);
 }
 
 bool TapingItem::CheckIfAllItemsAreFinished() const {
-    return std::all_of(itemsDone.begin(), itemsDone.end(), [](bool done) { return done; });
+    return pieces::AllDone(itemsDone);
 }
 
 // ---------------------------------------------------------------- pointer
@@ -183,27 +121,14 @@ void TapingItem::OnPointerDown(const wl::PointerEvent&) {
 }
 
 void TapingItem::PickUp() {
-    SetIndicators(true, true);
-    Switch(buttonsHolder, false, *this, "buttonsHolder");
-    if (wl::Image* slot = tutorialImageHolder.get())
-        slot->sprite = thisItemTutorialImage;
-    else
-        wl::Log::Errorf("{}: tutorialImageHolder is not set", DebugName());
-    Switch(tutorialObjectHolder, true, *this, "tutorialObjectHolder");
-    PlayCheckIcon("CheckIconInvis");
-    if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) PlayCharacter("CharacterSad");
+    const pieces::ToolParts parts = Parts();
+    pieces::ShowPickedUp(parts, indicatorImagesObjects, itemsDone);
+    if (thisItemMakesCharacterSad && !LevelManager::allItemsDone)
+        pieces::PlayMood(*this, "CharacterSad");
 
-    // The targets' holder is attached again to its own parent (a no-op for the
-    // engine, kept for the drawing order of scenes that rely on it).
-    if (!targetItems.empty())
-        if (wl::GameObject* first = targetItems.front().get())
-            if (wl::Transform* holder = first->transform().parent())
-                holder->SetParent(holder->parent());
-
-    if (swapItemGraphics) {
-        Switch(activeItemGraphicsHolder, true, *this, "activeItemGraphicsHolder");
-        Switch(inactiveItemGraphicsHoler, false, *this, "inactiveItemGraphicsHoler");
-    }
+    // The targets' container would be re-attached to the parent it already
+    // has here, as the hold tool's would; that changes nothing in this engine.
+    if (swapItemGraphics) pieces::ShowLook(parts, pieces::Look::Held);
 }
 
 void TapingItem::OnPointerUp(const wl::PointerEvent&) {
@@ -212,10 +137,10 @@ void TapingItem::OnPointerUp(const wl::PointerEvent&) {
     if (readyForTapping || engagedTarget_) return;
     ItemDragScript* drag = Drag();
     if (!drag || !drag->enabled() || CheckIfAllItemsAreFinished()) return;
-    SetIndicators(false, false);
-    Switch(tutorialObjectHolder, false, *this, "tutorialObjectHolder");
-    Switch(buttonsHolder, true, *this, "buttonsHolder");
-    if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) PlayCharacter("CharacterIdle");
+    const pieces::ToolParts parts = Parts();
+    pieces::HideIndicators(indicatorImagesObjects, itemsDone, pieces::Indicators::All);
+    pieces::HideTutorial(parts);
+    pieces::PatientRests(parts);
 }
 
 // ---------------------------------------------------------------- reaching a target
@@ -228,8 +153,8 @@ void TapingItem::OnOverlapEnter(wl::GameObject& other) {
     if (index < 0) return;
     activeGameobject = &other;
     if (itemsDone[static_cast<std::size_t>(index)]) return;
-    SetIndicators(false, false);
-    Switch(tappingAnimationHolder, true, *this, "tappingAnimationHolder");
+    pieces::HideIndicators(indicatorImagesObjects, itemsDone, pieces::Indicators::All);
+    pieces::SetActive(tappingAnimationHolder.get(), true, TappingHintName());
     StartGoTo(other);
 }
 
@@ -253,67 +178,32 @@ void TapingItem::StartGoTo(wl::GameObject& target) {
 }
 
 wl::Sequence TapingItem::GoToSequence(wl::Ref<wl::GameObject> target) {
-    Switch(buttonsHolder, false, *this, "buttonsHolder");
-    Switch(tutorialObjectHolder, true, *this, "tutorialObjectHolder");
-    StartSequence(MovementLock(0), "MovementLock");
-    if (ItemDragScript* drag = Drag()) {
-        drag->returnToStartPosition = false;
-        drag->isHoldingItem = true;
-    }
-
-    for (;;) {
-        wl::GameObject* goal = target.get();
-        if (!goal) {
-            wl::Log::Errorf("{}: the target it was gliding onto is gone; the tool goes home",
-                            DebugName());
-            engagedTarget_.reset();
-            SendHomeAndFreeMovement();
-            co_return;
-        }
-        const wl::Vec3 at = transform().position();
-        const wl::Vec3 there = goal->transform().position();
-        if (DistanceXY(at, there) <= kSnapDistance) break;
-        transform().SetPosition(StepToward(at, there, kGlideStep));
-        co_await wl::Wait(kGlideStepSeconds);
+    Drag(); // logs a missing drag component
+    // The lock leaves the tool's scale alone (it may take itemReachedScale on arrival).
+    co_await pieces::TakeTheStage(*this, Parts(), target, kGlide, pieces::ToolScale::Keep);
+    if (!target) {
+        wl::Log::Errorf("{}: the target it was gliding onto is gone; the tool goes home",
+                        DebugName());
+        engagedTarget_.reset();
+        SendHomeAndFreeMovement();
+        co_return;
     }
 
     wl::GameObject& reached = *target.get();
-    if (ObjectAnimateWhenTargetReached) {
-        wl::GameObject* holder = ChildNamed(&reached, "AnimationHolder");
-        auto* animator = holder ? holder->GetComponent<wl::Animator>() : nullptr;
-        if (animator)
-            animator->Play(reached.name + "Active");
-        else
-            wl::Log::Errorf("{}: the target '{}' has no \"AnimationHolder\" with an animation "
-                            "controller",
-                            DebugName(), reached.Path());
-    }
+    if (ObjectAnimateWhenTargetReached) pieces::PlayTargetActive(*this, reached);
     // The finish step counts the target the tool sits on.
     activeGameobject = &reached;
     readyForTapping = true;
-    transform().SetPosition(reached.transform().position());
     if (setItemScaleWhenTargetReached) transform().localScale = itemReachedScale;
-    if (wl::Transform* second = transform().GetChild(1))
-        second->gameObject().SetActive(true);
+    if (wl::GameObject* glow = OnTargetLook())
+        glow->SetActive(true);
     else
         wl::Log::Errorf("{}: the tool has no second child to show on the target", DebugName());
-    if (LevelManager* level = Level(*this)) level->DeactivateInnerItemsMovement();
-}
-
-wl::Sequence TapingItem::MovementLock(float delay) {
-    co_await wl::Wait(delay);
-    // Unlike the hold tool's lock, this one leaves the tool's scale alone.
-    ForEachSiblingTool(gameObject(), [](wl::GameObject& tool) { SetMovement(tool, false); });
-    if (LevelManager* level = Level(*this))
-        for (const auto& item : level->outerItems)
-            if (wl::GameObject* o = item.get()) SetMovement(*o, false);
+    pieces::FreezeInnerTools(*this);
 }
 
 void TapingItem::EnableMovementForAllItems() {
-    ForEachSiblingTool(gameObject(), [](wl::GameObject& tool) { SetMovement(tool, true); });
-    if (LevelManager* level = Level(*this))
-        for (const auto& item : level->outerItems)
-            if (wl::GameObject* o = item.get()) SetMovement(*o, true);
+    pieces::FreeMovement(*this);
 }
 
 // ---------------------------------------------------------------- tapping
@@ -325,13 +215,13 @@ wl::Sequence TapingItem::TapSequence() {
         PlayAnim(animationName);
     else
         PlayAnim(gameObject().name + "TapingFinal");
-    Switch(tappingAnimationHolder, false, *this, "tappingAnimationHolder");
+    pieces::SetActive(tappingAnimationHolder.get(), false, TappingHintName());
 
     co_await wl::Wait(kTapSeconds);
     ++tapsOnItem;
     if (tapsOnItem < std::max(1, tapsNeeded)) {
         canTap = true;
-        Switch(tappingAnimationHolder, true, *this, "tappingAnimationHolder");
+        pieces::SetActive(tappingAnimationHolder.get(), true, TappingHintName());
         co_return;
     }
 
@@ -345,11 +235,8 @@ wl::Sequence TapingItem::TapSequence() {
     else
         itemsDone[static_cast<std::size_t>(index)] = true;
     PlayAnim(gameObject().name + "Idle");
-    if (ItemDragScript* drag = Drag()) {
-        drag->isHoldingItem = false;
-        drag->returnToStartPosition = true;
-    }
-    SetIndicators(false, true);
+    LeaveTarget();
+    pieces::HideIndicators(indicatorImagesObjects, itemsDone, pieces::Indicators::Unfinished);
     engagedTarget_.reset();
     if (index >= 0 && CheckIfAllItemsAreFinished()) {
         FinishTool();
@@ -362,59 +249,65 @@ wl::Sequence TapingItem::TapSequence() {
 
     if (hideTargetGraphics) {
         co_await wl::Wait(kHideTargetSeconds);
-        if (wl::GameObject* holder = ChildNamed(target.get(), "AnimationHolder"))
-            holder->SetActive(false);
-        else
-            wl::Log::Errorf("{}: the finished target has no \"AnimationHolder\" to hide",
-                            DebugName());
+        pieces::HideTargetPicture(target.get());
     }
-    if (playFinishedItemUsingParticle) {
-        SoundManager::PlaySound("SmallParticle");
-        wl::GameObject* holder = ChildNamed(target.get(), "ParticleHolder");
-        auto* effect = holder ? holder->GetComponent<wl::ParticleEffect>() : nullptr;
-        if (effect)
-            effect->Play();
-        else
-            wl::Log::Errorf("{}: the finished target has no \"ParticleHolder\" with a particle "
-                            "effect",
-                            DebugName());
-    }
+    if (playFinishedItemUsingParticle) pieces::SmallParticlesOn(target.get());
     EnableMovementForAllItems();
-    if (LevelManager* level = Level(*this)) level->ActivateInnerItemsMovement();
+    pieces::FreeInnerTools(*this);
 }
 
 void TapingItem::FinishTool() {
-    PlayCheckIcon("CheckIconVisible");
-    PlayCheckIcon("CheckIconFinished");
-    if (wl::GameObject* mark = finishedUsingItemMarkHolder.get()) {
-        if (auto* animator = mark->GetComponent<wl::Animator>())
-            animator->Play("ItemDoneAnimation");
-        else
-            wl::Log::Errorf("{}: the done mark '{}' has no animation controller", DebugName(),
-                            mark->Path());
-    } else {
-        wl::Log::Errorf("{}: finishedUsingItemMarkHolder is not set", DebugName());
-    }
+    const pieces::ToolParts parts = Parts();
+    pieces::PlayCheckIcon(parts, "CheckIconVisible");
+    pieces::PlayCheckIcon(parts, "CheckIconFinished");
+    pieces::PlayDoneMark(parts, "ItemDoneAnimation");
     // Counts the tool; a finished phase plays "BigParticle" and the success
     // particles and shows the next-phase button unless it is the last phase.
     LevelManager::ReportToolFinished(DebugName());
-    Switch(tutorialObjectHolder, false, *this, "tutorialObjectHolder");
-    Switch(buttonsHolder, true, *this, "buttonsHolder");
-    if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) PlayCharacter("CharacterIdle");
+    pieces::HideTutorial(parts);
+    pieces::PatientRests(parts);
     readyForTapping = false;
+}
+
+// The tool leaves the target it sat on and glides home. Its second child,
+// shown on arrival, goes out with it when it is the on-target glow (named
+// "OnTarget"); any other (the pump's display) stays, showing its last values.
+void TapingItem::LeaveTarget() {
+    pieces::LetGoFromTarget(*this);
+    if (wl::GameObject* look = OnTargetLook(); look && look->name == "OnTarget")
+        look->SetActive(false);
 }
 
 void TapingItem::SendHomeAndFreeMovement() {
     readyForTapping = false;
-    if (ItemDragScript* drag = Drag()) {
-        drag->isHoldingItem = false;
-        drag->returnToStartPosition = true;
-    }
+    LeaveTarget();
     EnableMovementForAllItems();
-    if (LevelManager* level = Level(*this)) level->ActivateInnerItemsMovement();
+    pieces::FreeInnerTools(*this);
 }
 
 // ---------------------------------------------------------------- helpers
+
+pieces::ToolParts TapingItem::Parts() const {
+    return {.tool = *this,
+            .tutorialPanel = tutorialObjectHolder.get(),
+            .buttonBar = buttonsHolder.get(),
+            .tutorialPictureSlot = tutorialImageHolder.get(),
+            .tutorialPicture = &thisItemTutorialImage,
+            .checkIconHolder = tutorialCheckImageObjectHolder.get(),
+            .doneMark = finishedUsingItemMarkHolder.get(),
+            .activeLook = activeItemGraphicsHolder.get(),
+            .inactiveLook = inactiveItemGraphicsHoler.get(),
+            .makesPatientSad = thisItemMakesCharacterSad};
+}
+
+std::string TapingItem::TappingHintName() const {
+    return DebugName() + ": tappingAnimationHolder";
+}
+
+wl::GameObject* TapingItem::OnTargetLook() const {
+    wl::Transform* second = transform().GetChild(1);
+    return second ? &second->gameObject() : nullptr;
+}
 
 ItemDragScript* TapingItem::Drag() const {
     auto* drag = GetComponent<ItemDragScript>();
@@ -423,39 +316,8 @@ ItemDragScript* TapingItem::Drag() const {
 }
 
 int TapingItem::IndexOfTarget(const wl::GameObject* target) const {
-    if (!target) return -1;
-    for (std::size_t i = 0; i < targetItems.size() && i < itemsDone.size(); ++i)
-        if (targetItems[i].get() == target) return static_cast<int>(i);
-    return -1;
-}
-
-void TapingItem::SetIndicators(bool active, bool unfinishedOnly) {
-    for (std::size_t i = 0; i < indicatorImagesObjects.size(); ++i) {
-        if (unfinishedOnly && i < itemsDone.size() && itemsDone[i]) continue;
-        if (wl::GameObject* indicator = indicatorImagesObjects[i].get())
-            indicator->SetActive(active);
-    }
-}
-
-void TapingItem::PlayCheckIcon(const char* state) {
-    wl::GameObject* holder = tutorialCheckImageObjectHolder.get();
-    wl::Transform* icon = holder ? holder->transform().GetChild(0) : nullptr;
-    auto* animator = icon ? icon->gameObject().GetComponent<wl::Animator>() : nullptr;
-    if (animator)
-        animator->Play(state);
-    else
-        wl::Log::Errorf("{}: tutorialCheckImageObjectHolder has no first child with an animation "
-                        "controller",
-                        DebugName());
-}
-
-void TapingItem::PlayCharacter(const char* state) {
-    LevelManager* level = Level(*this);
-    if (!level) return;
-    if (wl::Animator* character = level->characterAnimator.get())
-        character->Play(state);
-    else
-        wl::Log::Errorf("{}: the level has no characterAnimator", DebugName());
+    const int i = pieces::IndexOf(targetItems, target);
+    return i < static_cast<int>(itemsDone.size()) ? i : -1;
 }
 
 void TapingItem::PlayAnim(const std::string& state) {

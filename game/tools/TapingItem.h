@@ -28,6 +28,9 @@ class Image;
 namespace wardlark {
 
 class ItemDragScript;
+namespace pieces {
+struct ToolParts;
+}
 
 class TapingItem : public wl::Component {
 public:
@@ -83,6 +86,10 @@ public:
     // sending each home.
     void EnableMovementForAllItems();
 
+    // The tool's tutorial panel, button bar, check icon, done mark and looks,
+    // for the shared pieces (game/tools/ToolPieces.h) that show them.
+    pieces::ToolParts Parts() const;
+
     bool HandlesPointer() const override { return true; }
     void OnPointerDown(const wl::PointerEvent&) override;
     void OnPointerUp(const wl::PointerEvent&) override;
@@ -91,16 +98,15 @@ public:
 private:
     ItemDragScript* Drag() const;
     int IndexOfTarget(const wl::GameObject* target) const;
+    std::string TappingHintName() const;
+    wl::GameObject* OnTargetLook() const; // the second child, shown while on a target
     void PickUp();
-    void SetIndicators(bool active, bool unfinishedOnly);
-    void PlayCheckIcon(const char* state);
-    void PlayCharacter(const char* state);
     void PlayAnim(const std::string& state);
     void StartGoTo(wl::GameObject& target);
     wl::Sequence GoToSequence(wl::Ref<wl::GameObject> target);
-    wl::Sequence MovementLock(float delay);
     wl::Sequence TapSequence();
     void FinishTool();
+    void LeaveTarget();
     void SendHomeAndFreeMovement();
 
     // The target the tool has committed to: set when it starts gliding onto a

@@ -3,17 +3,14 @@
 // format the desktop window plays too) and reports what happened. With
 // --check it checks every scene and prefab instead.
 #include "Check.h"
-#include "engine/audio/ClipLibrary.h"
-#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/AppData.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "frontends/common/RunOptions.h"
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
-#include "game/core/GlobalVariables.h"
-#include "game/shell/LongLivedObjects.h"
+#include "game/shell/Boot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,30 +22,14 @@
 namespace {
 // A script stops here at the latest: ten minutes of 60 Hz frames.
 constexpr int kScriptFrameCap = 36000;
-
-void Usage() {
-    std::puts(
-        "usage: wardlark-headless [--scene NAME] [--frames N | --seconds S] [--data-dir DIR]\n"
-        "                         [--seed N] [--delta SECONDS] [--patient N] [--script FILE]\n"
-        "                         [--assets DIR] [--check]\n"
-        "  --assets DIR   reads the scenes, prefabs and sounds from DIR instead of assets/\n"
-        "  --script FILE  plays the script (see the README), then prints its report; with\n"
-        "                 --frames N it stops after N frames at the latest. Exits 1 when the\n"
-        "                 script had a problem or did not reach its end.");
-}
-
-bool ParseInt(const char* text, int& out) {
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0') return false;
-    out = static_cast<int>(n);
-    return true;
-}
+// A run without --frames, --seconds or --script.
+constexpr int kDefaultFrames = 600;
 
 // Plays `actions` until the script ends or `maxFrames` frames have run; prints the report.
 int RunScript(wl::World& world, std::vector<wl::script::Action> actions, int maxFrames) {
     wl::script::Player player(std::move(actions));
-    player.onLog = [](const std::string& text) { std::printf("script log: %s\n", text.c_str()); };
+    // The script's own log lines are in its report; as they happen they are log lines.
+    player.onLog = [](const std::string& text) { wl::Log::Infof("script log: {}", text); };
     wl::Log::StartCapture();
     int frames = 0;
     while (player.Update(world) && frames < maxFrames) {
@@ -67,120 +48,67 @@ int RunScript(wl::World& world, std::vector<wl::script::Action> actions, int max
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string scene;
-    int frames = -1;
+    wl::frontend::RunOptions options;
     double seconds = -1;
     bool check = false;
-    std::string dataDir;
-    std::string scriptFile;
-    std::optional<int> patient;
-    unsigned seed = 12345;
-    float delta = 1.0f / 60.0f;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", argv[i]);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        auto integer = [&](int& out) {
-            const char* v = next();
-            if (!ParseInt(v, out)) {
-                std::fprintf(stderr, "%s needs a whole number, not '%s'\n", argv[i - 1], v);
-                std::exit(2);
-            }
-        };
-        if (a == "--scene")
-            scene = next();
-        else if (a == "--frames")
-            integer(frames);
-        else if (a == "--seconds")
-            seconds = std::atof(next());
-        else if (a == "--data-dir")
-            dataDir = next();
-        else if (a == "--seed")
-            seed = static_cast<unsigned>(std::strtoul(next(), nullptr, 10));
-        else if (a == "--delta")
-            delta = static_cast<float>(std::atof(next()));
-        else if (a == "--patient") {
-            int n = 0;
-            integer(n);
-            if (n < 0 || n > 8) {
-                std::fprintf(stderr, "--patient takes 0 to 8, not %d\n", n);
-                return 2;
-            }
-            patient = n;
-        } else if (a == "--script")
-            scriptFile = next();
-        else if (a == "--assets") {
-            std::error_code ec;
-            const auto root = std::filesystem::absolute(next(), ec);
-            wl::AssetCatalog::SetAssetsRoot(root.string());
-            wl::ClipLibrary::SetRoot(root);
-        } else if (a == "--check")
-            check = true;
-        else if (a == "--help" || a == "-h") {
-            Usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "unknown option %s\n", argv[i]);
-            Usage();
-            return 2;
-        }
+    const wl::frontend::OptionParser parser(
+        "wardlark-headless",
+        {{"--seconds", "S", "run S seconds of the scaled clock instead of a number of frames",
+          [&](const std::string& v) {
+              char* end = nullptr;
+              seconds = std::strtod(v.c_str(), &end);
+              return !v.empty() && *end == '\0' && seconds >= 0;
+          }},
+         {"--delta", "SECONDS", "the fixed frame clock's step (default 1/60 s)",
+          [&](const std::string& v) {
+              char* end = nullptr;
+              const double d = std::strtod(v.c_str(), &end);
+              options.boot.frameDelta = static_cast<float>(d);
+              return !v.empty() && *end == '\0' && d > 0;
+          }},
+         {"--check", "", "check every scene, prefab, controller, sound and Levels.xml instead",
+          [&](const std::string&) { return check = true; }}});
+    if (auto error = parser.Parse(argc, argv, options)) {
+        std::fprintf(stderr, "wardlark-headless: %s\n%s", error->c_str(), parser.Usage().c_str());
+        return 2;
     }
+    if (options.help) {
+        std::fputs(parser.Usage().c_str(), stdout);
+        std::puts("Without --frames, --seconds or --script the scene runs 600 frames.");
+        return 0;
+    }
+    wardlark::Boot boot(options.boot);
+    boot.UseAssets();
     if (check) return wl::headless::CheckContent() ? 0 : 1;
 
     std::optional<std::vector<wl::script::Action>> actions;
-    if (!scriptFile.empty()) {
+    if (!options.script.empty()) {
         std::string error;
-        actions = wl::script::ParseFile(scriptFile, &error);
+        actions = wl::script::ParseFile(options.script, &error);
         if (!actions) {
-            std::fprintf(stderr, "cannot play the script: %s\n", error.c_str());
+            std::fprintf(stderr, "wardlark-headless: cannot play the script: %s\n", error.c_str());
             return 2;
         }
     }
 
-    if (!dataDir.empty()) wl::AppData::SetOverride(dataDir);
-    wl::Preferences::Open(wl::AppData::Folder() / "preferences.json");
-
+    boot.OpenPreferences();
     wl::World world;
-    world.random().Seed(seed);
-    world.SetFrameDelta(delta > 0 ? delta : 1.0f / 60.0f);
-    if (scene.empty()) {
-        auto first = world.scenes().NameOf(0);
-        if (!first) {
-            std::fprintf(stderr, "the scene list is empty\n");
-            return 1;
-        }
-        scene = *first;
-    }
-    // A run that skips the start scene still gets the long-lived objects; one
-    // frame lets the sound manager read the stored sound switch first.
-    if (world.scenes().IndexOf(scene) != 0) {
-        wardlark::EnsureLongLivedObjects(world);
-        world.Step();
-    }
-    // Before the load for a scene that reads it at once, after it for a start
-    // scene whose game state resets it on creation.
-    if (patient) wardlark::GlobalVariables::selectedCharacterIndex = *patient;
-    if (auto error = world.scenes().LoadSceneNow(scene)) {
-        std::fprintf(stderr, "cannot load scene '%s': %s\n", scene.c_str(), error->c_str());
+    if (auto error = boot.Start(world)) {
+        std::fprintf(stderr, "wardlark-headless: %s\n", error->c_str());
         return 1;
     }
-    if (patient) wardlark::GlobalVariables::selectedCharacterIndex = *patient;
 
+    const int frames = options.frames;
     if (actions)
         return RunScript(world, std::move(*actions), frames >= 0 ? frames : kScriptFrameCap);
 
     if (seconds >= 0)
         world.StepSeconds(seconds);
     else
-        world.StepFrames(frames >= 0 ? frames : 600);
+        world.StepFrames(frames >= 0 ? frames : kDefaultFrames);
     world.SendQuit();
     wl::Preferences::Instance().SaveIfDirty();
-    std::printf("ran scene '%s' for %llu frames (%.2f s); now in '%s'\n", scene.c_str(),
+    std::printf("ran scene '%s' for %llu frames (%.2f s); now in '%s'\n", boot.sceneName().c_str(),
                 static_cast<unsigned long long>(world.time().frameCount), world.time().time,
                 world.scenes().ActiveSceneName().c_str());
     return 0;

@@ -2,15 +2,16 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptError.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/LevelManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/minigames/bacteria/Bacteria.h"
 #include "game/tools/HoldItemOverItem.h"
+#include "game/tools/ToolPieces.h"
 
 #include <fmt/format.h>
 
@@ -98,7 +99,7 @@ wl::Sequence M::StartGameSequence() {
 }
 
 void M::CreateOneBacteria() {
-    world().Guard(DebugName() + ": CreateOneBacteria", [&] {
+    wl::GuardedCall(*this, "CreateOneBacteria", [&] {
         if (bacterias.empty()) throw wl::ScriptError("bacterias has no templates");
         wl::GameObject* root = rootObjectsForBacterias.get();
         if (!root) throw wl::ScriptError("rootObjectsForBacterias is not set");
@@ -160,7 +161,7 @@ wl::Sequence M::GameCompletedSequence() {
         co_return;
     }
     std::fill(sub->itemsDone.begin(), sub->itemsDone.end(), true);
-    PlayStateOn(checkMark.get(), "ItemDoneAnimation", DebugName() + ": checkMark");
+    pieces::PlayOn(checkMark.get(), "ItemDoneAnimation", DebugName() + ": checkMark");
     if (!sub->CheckIfAllSubitemsAreDone()) co_return;
 
     HoldItemOverItem* parent = parentItem.get();
@@ -172,13 +173,13 @@ wl::Sequence M::GameCompletedSequence() {
     const bool countedBefore = parent->CheckIfAllItemsAreFinished();
     std::fill(parent->itemsDone.begin(), parent->itemsDone.end(), true);
     if (countedBefore || !parent->CheckIfAllItemsAreFinished()) co_return;
-    if (wl::Animator* icon = FirstChildAnimator(parent->tutorialCheckImageObjectHolder.get(),
-                                                parent->DebugName() + ": check icon"))
+    if (wl::Animator* icon = pieces::FirstChildAnimator(
+            parent->tutorialCheckImageObjectHolder.get(), parent->DebugName() + ": check icon"))
         icon->Play("CheckIconFinished");
-    PlayStateOn(parent->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
-                parent->DebugName() + ": done mark");
-    SetActive(closeButtonFinishedAnimationHolder.get(), true,
-              DebugName() + ": closeButtonFinishedAnimationHolder");
+    pieces::PlayOn(parent->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
+                   parent->DebugName() + ": done mark");
+    pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true,
+                      DebugName() + ": closeButtonFinishedAnimationHolder");
     LevelManager::ReportToolFinished(DebugName());
 }
 

@@ -6,18 +6,19 @@
 #include "engine/core/World.h"
 #include "engine/physics/Zone.h"
 #include "game/audio/SoundManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/minigames/bones/BonePuzzleManager.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <algorithm>
 
 namespace wardlark {
 
 namespace {
-constexpr float kSlotArrival = 0.02f;
-constexpr float kSlotGlideRate = 15;
-constexpr double kSlotGlideStep = 0.02;
+// Into its slot: a share of 15 x the frame time of the way left every 0.02 s,
+// until within 0.02 units; then exactly there.
+constexpr pieces::Glide kSlotGlide{pieces::StepRule::ShareOfTheWay, 15, 0.02, 0.02f,
+                                   pieces::GoalIn::Local};
 constexpr float kReturnArrival = 2;
 constexpr double kReturnStep = 0.01;
 } // namespace
@@ -58,8 +59,8 @@ void BonePartScript::OnOverlapEnter(wl::GameObject& other) {
     if (auto* drag = GetComponent<ItemDragScript>()) drag->draggingSpeed = 0;
     SetZone(false);
     SoundManager::PlaySound("BoneMatchedSound");
-    PlayStateOn(&other, "BonesSuccess", other.Path());
-    SetActive(smallImageObject.get(), false, DebugName() + ": smallImageObject");
+    pieces::PlayOn(&other, "BonesSuccess", other.Path());
+    pieces::SetActive(smallImageObject.get(), false, DebugName() + ": smallImageObject");
     if (BonePuzzleManager* manager = BonePuzzleManager::bonePuzzleManager.get())
         manager->UpdateProgressBar();
     else
@@ -74,13 +75,7 @@ void BonePartScript::GoToAppropriatePosition(wl::Vec3 target) {
 
 wl::Sequence BonePartScript::GlideToSlot(wl::Vec3 target) {
     if (auto* drag = GetComponent<ItemDragScript>()) drag->SetEnabled(false);
-    wl::Vec3& p = transform().localPosition;
-    while (glm::length(wl::Vec2{target.x - p.x, target.y - p.y}) > kSlotArrival) {
-        const float f = std::clamp(kSlotGlideRate * world().time().deltaTime, 0.0f, 1.0f);
-        p = {p.x + (target.x - p.x) * f, p.y + (target.y - p.y) * f, 0};
-        co_await wl::Wait(kSlotGlideStep);
-    }
-    transform().localPosition = target;
+    co_await pieces::GlideTo(transform(), target, kSlotGlide);
 }
 
 void BonePartScript::ReturnToStartPosition() {

@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
 #include "game/level/ItemGame.h"
-#include "game/level/SceneCalls.h"
 #include "game/minigames/bones/BonePartScript.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <algorithm>
 
@@ -131,14 +131,14 @@ wl::Sequence BonePuzzleManager::GameCompletedSequence() {
             wl::Log::Errorf("{}: the X-ray tool's current target is not one of its targets",
                             DebugName());
     }
-    SetActive(closeButtonFinishedAnimationHolder.get(), true,
-              "BonePuzzleManager.closeButtonFinishedAnimationHolder");
+    pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true,
+                      "BonePuzzleManager.closeButtonFinishedAnimationHolder");
     if (xray && xray->CheckIfAllItemsAreFinished()) {
-        PlayState(FirstChildAnimator(xray->tutorialCheckImageObjectHolder.get(),
-                                     "the X-ray tool's tutorialCheckImageObjectHolder"),
-                  "CheckIconFinished", "the X-ray tool's check icon");
-        PlayStateOn(xray->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
-                    "the X-ray tool's done mark");
+        pieces::Play(pieces::FirstChildAnimator(xray->tutorialCheckImageObjectHolder.get(),
+                                                "the X-ray tool's tutorialCheckImageObjectHolder"),
+                     "CheckIconFinished", "the X-ray tool's check icon");
+        pieces::PlayOn(xray->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
+                       "the X-ray tool's done mark");
     }
     wl::Log::Info("Game finished!");
 }

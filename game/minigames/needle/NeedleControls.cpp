@@ -11,10 +11,9 @@
 #include "game/audio/SoundManager.h"
 #include "game/level/ItemGame.h"
 #include "game/level/LevelManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/tools/DragMotion.h"
 #include "game/tools/HoldItemOverItem.h"
-#include "game/tools/HoldToolCalls.h"
+#include "game/tools/ToolPieces.h"
 
 #include <algorithm>
 
@@ -70,7 +69,7 @@ void N::OnEnable() {
     holdingMouseDown = false;
     needleControls = this;
     wl::GameObject* reached = needleItem ? needleItem->ReachedTarget() : nullptr;
-    targetIndex_ = needleItem ? hold::IndexOf(needleItem->targetItems, reached) : -1;
+    targetIndex_ = needleItem ? pieces::IndexOf(needleItem->targetItems, reached) : -1;
     if (targetIndex_ < 0)
         wl::Log::Errorf("{}: the needle tool has reached none of its wounds; the game marks "
                         "no target",
@@ -103,13 +102,13 @@ wl::Sequence N::StartGameSequence() {
         if (wl::GameObject* n = needle.get())
             n->transform().localRotation = static_cast<float>(angle + 180);
     }
-    hold::SetActive(closeButtonFinishedAnimationHolder.get(), false);
+    pieces::SetActive(closeButtonFinishedAnimationHolder.get(), false);
     co_await wl::Wait(kStartWait);
 
     threadsPatched = 0;
     for (const auto& thread : threads)
-        PlayStateOn(thread.get(), "Empty", DebugName() + ": thread");
-    PlayStateOn(woundAnimationHolder.get(), "Empty", DebugName() + ": woundAnimationHolder");
+        pieces::PlayOn(thread.get(), "Empty", DebugName() + ": thread");
+    pieces::PlayOn(woundAnimationHolder.get(), "Empty", DebugName() + ": woundAnimationHolder");
 }
 
 void N::OnFrame() {
@@ -153,8 +152,7 @@ wl::Sequence N::GameCompletedSequence() {
     else
         wl::Log::Errorf("{}: the panel has no ItemGame", DebugName());
     if (needleItem) {
-        hold::SetActive(needleItem->buttonsHolder.get(), false);
-        hold::SetActive(needleItem->tutorialObjectHolder.get(), true);
+        pieces::ShowTutorial(needleItem->Parts());
     }
     co_await wl::Wait(0.2);
 
@@ -162,9 +160,8 @@ wl::Sequence N::GameCompletedSequence() {
     ShowStitchedWound();
     if (!needleItem) co_return;
     wl::GameObject* target = Target();
-    if (target && needleItem->playFinishedItemUsingParticle) hold::ParticlesOf(target, true);
-    if (target && needleItem->hideTargetGraphics)
-        hold::SetActive(hold::Child(target, "AnimationHolder"), false);
+    if (target && needleItem->playFinishedItemUsingParticle) pieces::PlayParticlesOf(target);
+    if (target && needleItem->hideTargetGraphics) pieces::HideTargetPicture(target);
     if (needleItem->CheckIfAllItemsAreFinished()) co_await wl::Wait(0.7);
 
     GiveMovementBack();
@@ -183,13 +180,13 @@ void N::MarkTargetDone() {
     const bool countedBefore = tool->CheckIfAllItemsAreFinished();
     if (targetIndex_ >= 0 && targetIndex_ < static_cast<int>(tool->itemsDone.size()))
         tool->itemsDone[targetIndex_] = true;
-    hold::SetActive(closeButtonFinishedAnimationHolder.get(), true);
+    pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true);
     if (countedBefore || !tool->CheckIfAllItemsAreFinished()) return;
-    if (wl::Animator* icon = FirstChildAnimator(tool->tutorialCheckImageObjectHolder.get(),
-                                                tool->DebugName() + ": check icon"))
+    if (wl::Animator* icon = pieces::FirstChildAnimator(tool->tutorialCheckImageObjectHolder.get(),
+                                                        tool->DebugName() + ": check icon"))
         icon->Play("CheckIconFinished");
-    PlayStateOn(tool->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
-                tool->DebugName() + ": done mark");
+    pieces::PlayOn(tool->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
+                   tool->DebugName() + ": done mark");
     LevelManager::ReportToolFinished(DebugName());
 }
 
@@ -216,8 +213,7 @@ void N::GiveMovementBack() {
     releasePending_ = false;
     HoldItemOverItem* tool = needleItem.get();
     if (!tool) return;
-    hold::SetActive(tool->buttonsHolder.get(), true);
-    hold::SetActive(tool->tutorialObjectHolder.get(), false);
+    pieces::HideTutorial(tool->Parts());
     tool->EnableMovementForAllItems();
 }
 

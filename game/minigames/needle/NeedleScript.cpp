@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
 #include "game/audio/SoundManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/minigames/needle/NeedleControls.h"
+#include "game/tools/ToolPieces.h"
 
 #include <array>
 #include <string_view>
@@ -60,10 +60,10 @@ void NeedleScript::OnOverlapEnter(wl::GameObject& other) {
     }
     if (picture->enabled()) return; // already stitched
     if (game->threadsPatched >= 0 && game->threadsPatched < 3)
-        PlayStateOn(game->woundAnimationHolder.get(), kWoundStates[game->threadsPatched],
-                    game->DebugName() + ": woundAnimationHolder");
+        pieces::PlayOn(game->woundAnimationHolder.get(), kWoundStates[game->threadsPatched],
+                       game->DebugName() + ": woundAnimationHolder");
     SoundManager::PlaySound("WoundStichedSound");
-    PlayStateOn(&thread->gameObject(), "Stiched", DebugName() + ": thread");
+    pieces::PlayOn(&thread->gameObject(), "Stiched", DebugName() + ": thread");
     game->AddPoint();
     if (game->CheckForLevelFinished()) game->GameCompleted();
 }

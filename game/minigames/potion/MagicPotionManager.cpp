@@ -13,13 +13,13 @@
 #include "game/core/GlobalVariables.h"
 #include "game/level/ItemGame.h"
 #include "game/level/LevelManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/minigames/potion/PotionScript.h"
 #include "game/services/AdsManager.h"
 #include "game/shell/MenuManager.h"
 #include "game/tools/ClickItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <algorithm>
 
@@ -176,7 +176,7 @@ void MagicPotionManager::DealMission() {
             }
             slot->potionIndex = p;
             slot->potionUsed = false;
-            PlayStateOn(slotObject, "MissionPotionIdle", slotObject->Path());
+            pieces::PlayOn(slotObject, "MissionPotionIdle", slotObject->Path());
         }
         usedIndices.push_back(p);
         indices.erase(indices.begin() + r);
@@ -197,13 +197,13 @@ wl::Sequence MagicPotionManager::RestartMission() {
     restartPending_ = true;
     makingPotionAutomatically = true;
     co_await wl::Wait(kBeforePuff);
-    PlayParticles(puffParticleHolder.get(), "MagicPotionManager.puffParticleHolder");
+    pieces::PlayParticles(puffParticleHolder.get(), "MagicPotionManager.puffParticleHolder");
     SoundManager::PlaySound("WrongFruitBlenderedSound");
     co_await wl::Wait(kPuffSeconds);
     wl::GameObject* first = missionItems.empty() ? nullptr : missionItems[0].get();
     wl::Transform* parent = first ? first->transform().parent() : nullptr;
-    PlayStateOn(parent ? &parent->gameObject() : nullptr, "SwapMissionPotions",
-                "the parent of the first mission slot");
+    pieces::PlayOn(parent ? &parent->gameObject() : nullptr, "SwapMissionPotions",
+                   "the parent of the first mission slot");
     co_await wl::Wait(kSwapSeconds);
     DealMission();
     restartPending_ = false;
@@ -238,7 +238,7 @@ void MagicPotionManager::CheckIfPotionIsMission(int index) {
         PotionScript* slot = Slot(s);
         if (!slot || slot->potionIndex != index || slot->potionUsed) continue;
         slot->potionUsed = true;
-        PlayStateOn(missionItems[s].get(), "MissionPotionUsed", missionItems[s]->Path());
+        pieces::PlayOn(missionItems[s].get(), "MissionPotionUsed", missionItems[s]->Path());
         CheckIfGameIsFinished();
         matched = true;
     }
@@ -292,8 +292,8 @@ wl::Sequence MagicPotionManager::GameCompletedSequence() {
         game->GameFinished();
     else
         wl::Log::Errorf("{}: the panel has no ItemGame", DebugName());
-    SetActive(closeButtonFinishedAnimationHolder.get(), true,
-              "MagicPotionManager.closeButtonFinishedAnimationHolder");
+    pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true,
+                      "MagicPotionManager.closeButtonFinishedAnimationHolder");
     SetCloseButtonInteractable(true);
     co_await wl::Wait(kAfterCompletion);
     wl::Log::Info("Game finished!");
@@ -307,16 +307,17 @@ void MagicPotionManager::OnMiniGameClosed() {
         wl::Log::Errorf("{}: item is not set", DebugName());
         return;
     }
-    SetActive(tool->buttonsHolder.get(), true, "the potion tool's buttonsHolder");
-    SetActive(tool->tutorialObjectHolder.get(), false, "the potion tool's tutorialObjectHolder");
+    pieces::SetActive(tool->buttonsHolder.get(), true, "the potion tool's buttonsHolder");
+    pieces::SetActive(tool->tutorialObjectHolder.get(), false,
+                      "the potion tool's tutorialObjectHolder");
 }
 
 void MagicPotionManager::BlockClicks() {
-    SetActive(clickBlocker.get(), true, "MagicPotionManager.clickBlocker");
+    pieces::SetActive(clickBlocker.get(), true, "MagicPotionManager.clickBlocker");
 }
 
 void MagicPotionManager::UnblockClicks() {
-    SetActive(clickBlocker.get(), false, "MagicPotionManager.clickBlocker");
+    pieces::SetActive(clickBlocker.get(), false, "MagicPotionManager.clickBlocker");
 }
 
 void MagicPotionManager::SetCloseButtonInteractable(bool interactable) {
@@ -365,8 +366,8 @@ void MagicPotionManager::VideoWatchedRewardPlayer() {
 }
 
 void MagicPotionManager::MakePotionAutomatically() {
-    SetActive(makePotionAutomaticallyButton.get(), false,
-              "MagicPotionManager.makePotionAutomaticallyButton");
+    pieces::SetActive(makePotionAutomaticallyButton.get(), false,
+                      "MagicPotionManager.makePotionAutomaticallyButton");
     rewardPending_ = !gameFinished;
     StartSequence(AutomaticPotion());
 }
@@ -376,8 +377,8 @@ wl::Sequence MagicPotionManager::AutomaticPotion() {
         // The player keeps what was earned: the button comes back for a
         // later try, unless there is nothing left to brew.
         if (!gameFinished) {
-            SetActive(makePotionAutomaticallyButton.get(), true,
-                      "MagicPotionManager.makePotionAutomaticallyButton");
+            pieces::SetActive(makePotionAutomaticallyButton.get(), true,
+                              "MagicPotionManager.makePotionAutomaticallyButton");
             wl::Log::Info("MagicPotionManager: the automatic potion cannot start now");
         }
         rewardPending_ = false;

@@ -7,9 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Zone.h"
 #include "game/audio/SoundManager.h"
-#include "game/level/SceneCalls.h"
 #include "game/minigames/potion/MagicPotionManager.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolPieces.h"
 
 #include <algorithm>
 
@@ -17,19 +17,17 @@ namespace wardlark {
 
 namespace {
 constexpr float kPouringZ = 14;
-constexpr float kPouringArrival = 0.05f;
-constexpr float kPourGlideRate = 7;
 constexpr double kGlideStep = 0.01;
+// To the pouring place: a share of 7 x the frame time of the way left every
+// 0.01 s, until within 0.05 units (in x and y); then exactly there.
+constexpr pieces::Glide kPourGlide{pieces::StepRule::ShareOfTheWay, 7, kGlideStep, 0.05f,
+                                   pieces::GoalIn::World};
 constexpr double kTipSeconds = 0.34;
 constexpr double kPourSeconds = 0.52;
 constexpr double kDripSeconds = 0.32;
 constexpr double kBeforeAppear = 0.33;
 constexpr float kReturnArrival = 2;
 constexpr const char* kBlenderName = "BlenderImage";
-
-float DistanceXY(wl::Vec3 a, wl::Vec3 b) {
-    return glm::length(wl::Vec2{a.x - b.x, a.y - b.y});
-}
 } // namespace
 
 WL_COMPONENT(PotionScript, 0) {
@@ -134,21 +132,13 @@ wl::Sequence PotionScript::Pour() {
 
     if (wl::GameObject* place = manager->potionPouringPosition.get()) {
         const wl::Vec3 p = place->transform().position();
-        const wl::Vec3 goal{p.x, p.y, kPouringZ};
-        while (DistanceXY(transform().position(), p) >= kPouringArrival) {
-            const float t = std::clamp(kPourGlideRate * world().time().deltaTime, 0.0f, 1.0f);
-            const wl::Vec3 here = transform().position();
-            transform().SetPosition(here + (goal - here) * t);
-            co_await wl::Wait(kGlideStep);
-            if (DistanceXY(transform().position(), p) <= kPouringArrival)
-                transform().SetPosition(goal);
-        }
+        co_await pieces::GlideTo(transform(), wl::Vec3{p.x, p.y, kPouringZ}, kPourGlide);
     } else {
         wl::Log::Errorf("{}: potionPouringPosition is not set; the bottle pours where it is",
                         manager->DebugName());
     }
 
-    PlayStateOn(&gameObject(), "PotionPour", DebugName());
+    pieces::PlayOn(&gameObject(), "PotionPour", DebugName());
     co_await wl::Wait(kTipSeconds);
 
     SoundManager::PlaySound("FruitInBlenderSound");
@@ -169,7 +159,7 @@ wl::Sequence PotionScript::Pour() {
     co_await wl::Wait(kBeforeAppear);
 
     pourUnderWay_ = false;
-    PlayStateOn(&gameObject(), "PotionAppear", DebugName());
+    pieces::PlayOn(&gameObject(), "PotionAppear", DebugName());
 }
 
 void PotionScript::OnDisable() {

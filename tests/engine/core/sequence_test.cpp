@@ -158,3 +158,157 @@ TEST_F(Sequences, DestroyingTheOwnerStopsThem) {
     EXPECT_FALSE(owner); // the owner is gone, and with it every sequence it ran
     EXPECT_EQ(w->SequenceCount(), 0);
 }
+
+// ---- sequences awaiting sequences ----
+namespace {
+// Notes in `log` when the frame that holds it is destroyed.
+struct FrameProbe {
+    std::vector<std::string>* log;
+    std::string tag;
+    ~FrameProbe() { log->push_back(tag + " freed"); }
+};
+
+struct Composer : Component {
+    std::vector<std::string> log;
+    bool flag = false;
+
+    Sequence Step(std::string tag, double seconds) {
+        FrameProbe probe{&log, tag};
+        log.push_back(tag + " begin");
+        co_await Wait(seconds);
+        log.push_back(tag + " end@" + std::to_string(world().time().frameCount));
+    }
+    Sequence Instant(std::string tag) {
+        log.push_back(tag);
+        co_return;
+    }
+    Sequence UntilFlag() {
+        co_await WaitUntil([this] { return flag; });
+        log.push_back("flag@" + std::to_string(world().time().frameCount));
+    }
+    Sequence Fails() {
+        co_await NextFrame();
+        throw ScriptError("no glide target");
+    }
+    Sequence Outer() {
+        log.push_back("outer begin");
+        co_await Step("a", 0.5);
+        log.push_back("outer after a@" + std::to_string(world().time().frameCount));
+        co_await Instant("b");
+        log.push_back("outer after b");
+        co_await Nested();
+        log.push_back("outer end");
+    }
+    Sequence Nested() {
+        co_await Step("c", 0);
+        co_await UntilFlag();
+    }
+    Sequence Forever() {
+        FrameProbe probe{&log, "outer"};
+        co_await Step("inner", 100);
+    }
+    Sequence PassesTheErrorOn() {
+        co_await Fails();
+        log.push_back("not reached");
+    }
+    Sequence CatchesTheError() {
+        try {
+            co_await Fails();
+        } catch (const ScriptError& e) {
+            log.push_back(std::string("caught: ") + e.what());
+        }
+        co_await NextFrame();
+        log.push_back("went on");
+    }
+};
+WL_COMPONENT(Composer, 0) {}
+
+class AwaitedSequences : public ::testing::Test {
+protected:
+    test::TestWorld w;
+    GameObject* o = w.Object("Owner");
+    Composer* c = o->AddComponent<Composer>();
+
+    bool Logged(const std::string& line) const {
+        return std::find(c->log.begin(), c->log.end(), line) != c->log.end();
+    }
+};
+} // namespace
+
+TEST_F(AwaitedSequences, RunInOrderAndResumeTheAwaitingOneInTheFrameTheyEnd) {
+    c->StartSequence(c->Outer(), "Outer");
+    EXPECT_EQ(c->log, (std::vector<std::string>{"outer begin", "a begin"}));
+    EXPECT_EQ(c->RunningSequenceCount(), 1); // the awaited one is a part of it
+    w.Frames(40);
+    // The awaited wait ends on frame 30; the awaiting one goes on in the same step,
+    // through a sequence that ends without waiting, into a nested pair.
+    EXPECT_EQ(c->log, (std::vector<std::string>{"outer begin", "a begin", "a end@30", "a freed",
+                                                "outer after a@30", "b", "outer after b", "c begin",
+                                                "c end@31", "c freed"}));
+    c->flag = true;
+    w.Frames(1);
+    EXPECT_TRUE(Logged("flag@41"));
+    EXPECT_EQ(c->log.back(), "outer end");
+    EXPECT_EQ(c->RunningSequenceCount(), 0);
+}
+
+TEST_F(AwaitedSequences, StopWithTheAwaitingOneAndAreDestroyedWithIt) {
+    struct Case {
+        const char* name;
+        std::function<void(test::TestWorld&, GameObject*, Composer*)> end;
+    };
+    const Case cases[] = {
+        {"stopped by name", [](auto&, auto*, Composer* c) { c->StopSequence("F"); }},
+        {"stopped all", [](auto&, auto*, Composer* c) { c->StopAllSequences(); }},
+        {"deactivated", [](auto&, GameObject* o, auto*) { o->SetActive(false); }},
+        {"owner destroyed", [](test::TestWorld& w, GameObject* o, auto*) { w->Destroy(o); }},
+    };
+    for (const Case& k : cases) {
+        test::TestWorld local;
+        GameObject* owner = local.Object("O");
+        auto* composer = owner->AddComponent<Composer>();
+        const Ref<Composer> alive(composer);
+        composer->StartSequence(composer->Forever(), "F");
+        local.Frames(2);
+        k.end(local, owner, composer);
+        local.Frames(1);
+        EXPECT_EQ(local->SequenceCount(), 0) << k.name;
+        if (alive) {
+            // The awaited frame goes first, inside the awaiting one's.
+            EXPECT_EQ(composer->log,
+                      (std::vector<std::string>{"inner begin", "inner freed", "outer freed"}))
+                << k.name;
+        }
+    }
+}
+
+TEST_F(AwaitedSequences, ErrorsEndTheAwaitingOneUnlessItCatchesThem) {
+    c->StartSequence(c->PassesTheErrorOn(), "Glide");
+    c->StartSequence(c->CatchesTheError(), "Careful");
+    w.Frames(3);
+    EXPECT_TRUE(w.ErrorContains("sequence 'Glide' of Composer on 'Owner': no glide target"));
+    EXPECT_EQ(w.Errors().size(), 1u);
+    EXPECT_FALSE(Logged("not reached"));
+    EXPECT_TRUE(Logged("caught: no glide target"));
+    EXPECT_TRUE(Logged("went on"));
+    EXPECT_EQ(c->RunningSequenceCount(), 0);
+}
+
+TEST_F(AwaitedSequences, AnEmptySequenceIsDoneAtOnce) {
+    auto outer = [](Composer& self) -> Sequence {
+        co_await Sequence{};
+        self.log.push_back("after empty");
+    };
+    c->StartSequence(outer(*c));
+    EXPECT_EQ(c->log, std::vector<std::string>{"after empty"});
+}
+
+TEST_F(Sequences, AThrowingConditionEndsOnlyItsSequence) {
+    r->StartSequence(r->Forever("other"));
+    r->StartSequence([](Runner&) -> Sequence {
+        co_await WaitUntil([]() -> bool { throw ScriptError("no such patient"); });
+    }(*r));
+    w.Frames(2);
+    EXPECT_TRUE(w.ErrorContains("condition of sequence '' of Runner on 'Owner': no such patient"));
+    EXPECT_EQ(r->RunningSequenceCount(), 1);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A canvas on the reference screen, elements placed in canvas units, and
 // pointer events pushed at canvas points.
+#include "Pointer.h"
 #include "TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -29,10 +30,10 @@ public:
     }
 
     // Canvas units to screen pixels on the 720 x 1280 screen.
-    static Vec2 ToScreen(Vec2 canvasPoint) { return {360 + canvasPoint.x, 640 + canvasPoint.y}; }
-    void Down(Vec2 c) { Input::Push(w.world(), {InputEventType::PointerDown, ToScreen(c)}); }
-    void Move(Vec2 c) { Input::Push(w.world(), {InputEventType::PointerMove, ToScreen(c)}); }
-    void Up(Vec2 c) { Input::Push(w.world(), {InputEventType::PointerUp, ToScreen(c)}); }
+    static Vec2 ToScreen(Vec2 canvasPoint) { return ScreenOfCanvas(canvasPoint); }
+    void Down(Vec2 c) { PointerDown(w.world(), ToScreen(c)); }
+    void Move(Vec2 c) { PointerMove(w.world(), ToScreen(c)); }
+    void Up(Vec2 c) { PointerUp(w.world(), ToScreen(c)); }
     void Frame(int n = 1) { w.Frames(n); }
     void Tap(Vec2 c) {
         Down(c);

@@ -1,5 +1,6 @@
 // The screen / world / canvas frame: round trips, the constants the game
 // relies on, letterboxing, and the root canvas kept in front of the camera.
+#include "CaseName.h"
 #include "TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -17,7 +18,7 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-struct ScreenSize {
+struct ScreenSize : wl::test::NamedCase {
     int width, height;
 };
 
@@ -44,8 +45,10 @@ TEST_P(RoundTrips, ScreenToWorldAndBackAtDepths100And70) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RoundTrips,
-                         ::testing::Values(ScreenSize{720, 1280}, ScreenSize{1080, 1920},
-                                           ScreenSize{1200, 1600}));
+                         ::testing::Values(ScreenSize{"720x1280", 720, 1280},
+                                           ScreenSize{"1080x1920", 1080, 1920},
+                                           ScreenSize{"1200x1600", 1200, 1600}),
+                         wl::test::CaseName{});
 
 TEST(Geometry, TheGameConstantsReadAsPixelsOnTheReferenceScreen) {
     test::TestWorld w;

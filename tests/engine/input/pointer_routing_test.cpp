@@ -1,6 +1,7 @@
 // Pointer routing: down to the topmost receiver, release to the pressed
 // object, clicks, drags, blockers and visibility groups, canvases by sorting
 // order, buttons, scene transitions and 2D zone pointer handlers.
+#include "CaseName.h"
 #include "InputTestSupport.h"
 #include "engine/input/EngineModules.h"
 #include "engine/input/InputModule.h"
@@ -228,8 +229,7 @@ TEST_F(Routing, DragThresholdFollowsTheScreenDensity) {
     EXPECT_EQ(Take(), (Heard{"List:begin", "List:drag"}));
 }
 
-struct InteractableCase {
-    const char* name;
+struct InteractableCase : wl::test::NamedCase {
     bool button, group, ignoreParentGroups, innerGroup;
     int clicks;
 };
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InteractableCase{"outer_group_off", true, false, false, true, 0},
                       InteractableCase{"inner_group_off", true, true, false, false, 0},
                       InteractableCase{"inner_ignores_outer", true, false, true, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 TEST_F(Routing, DisabledButtonComponentDoesNotClick) {
     Counter* counter = nullptr;

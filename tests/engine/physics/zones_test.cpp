@@ -1,6 +1,7 @@
 // Overlap zones: enter / stay / exit over physics steps, their order, the ends
 // of overlaps by disabling, deactivating and destroying, rotated and scaled
 // shapes, and malformed zones.
+#include "CaseName.h"
 #include "TestWorld.h"
 #include "engine/input/EngineModules.h"
 #include "engine/physics/PhysicsModule.h"
@@ -199,8 +200,7 @@ TEST_F(Zones, DisabledComponentsDoNotHear) {
     EXPECT_EQ(Take(), (Events{"Spot>Tool:enter"}));
 }
 
-struct ShapeCase {
-    const char* name;
+struct ShapeCase : wl::test::NamedCase {
     bool aIsCircle;
     Vec2 aAt, aSize;
     float aRotation;
@@ -267,12 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"circles apart", true, {0, 0}, {1, 0}, 0, true, {2.1f, 0}, {1, 0}, 0, false},
         ShapeCase{
             "circles overlapping", true, {0, 0}, {1, 0}, 0, true, {1.9f, 0}, {1, 0}, 0, true}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    wl::test::CaseName{});
 
 TEST_F(Zones, ScaleOfTheParentsAppliesAndZIsIgnored) {
     // A canvas-like parent at 0.1 scale: 100 local units are 10 world units.

@@ -1,5 +1,6 @@
 // Button click bindings written in scene files: calling operations with
 // constant arguments, the load-time checks, and copies that remap targets.
+#include "CaseName.h"
 #include "TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneLoader.h"
@@ -75,7 +76,7 @@ TEST(Buttons, SceneBindingsCallOperationsWithTheirArguments) {
                                  {"argument", "Canvas/Popup"}}));
 }
 
-struct BindingError {
+struct BindingError : wl::test::NamedCase {
     const char* binding;
     const char* message;
 };
@@ -94,25 +95,31 @@ TEST_P(BindingErrors, AreReportedWhenTheSceneIsChecked) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BindingErrors,
     ::testing::Values(
-        BindingError{R"({"target": "Canvas/Nope", "operation": "Ping"})",
+        BindingError{"UnknownTarget", R"({"target": "Canvas/Nope", "operation": "Ping"})",
                      "no object at path 'Canvas/Nope'"},
-        BindingError{R"({"target": "Canvas/Menu", "operation": "Fly"})",
+        BindingError{"UnknownOperation", R"({"target": "Canvas/Menu", "operation": "Fly"})",
                      "no component of 'Canvas/Menu' has an operation 'Fly'"},
-        BindingError{R"({"target": "Canvas/Menu", "operation": "Add", "argument": "three"})",
+        BindingError{"ArgumentOfTheWrongType",
+                     R"({"target": "Canvas/Menu", "operation": "Add", "argument": "three"})",
                      "operation 'Add' takes an integer, got string"},
-        BindingError{R"({"target": "Canvas/Menu", "operation": "Add"})",
+        BindingError{"MissingArgument", R"({"target": "Canvas/Menu", "operation": "Add"})",
                      "operation 'Add' takes an integer, got no argument"},
-        BindingError{R"({"target": "Canvas/Menu", "operation": "Ping", "argument": 1})",
+        BindingError{"UnwantedArgument",
+                     R"({"target": "Canvas/Menu", "operation": "Ping", "argument": 1})",
                      "operation 'Ping' takes no argument"},
-        BindingError{R"({"target": "Canvas/Menu", "component": "Nothing", "operation": "Ping"})",
+        BindingError{"UnknownComponentType",
+                     R"({"target": "Canvas/Menu", "component": "Nothing", "operation": "Ping"})",
                      "unknown component type 'Nothing'"},
-        BindingError{R"({"target": "Canvas/Menu", "component": "Image", "operation": "Ping"})",
+        BindingError{"ComponentWithoutTheOperation",
+                     R"({"target": "Canvas/Menu", "component": "Image", "operation": "Ping"})",
                      "'Canvas/Menu' has no Image with an operation 'Ping'"},
-        BindingError{R"({"target": "Canvas/Menu", "operation": "Show", "argument": "Canvas/X"})",
+        BindingError{"ArgumentPathNotFound",
+                     R"({"target": "Canvas/Menu", "operation": "Show", "argument": "Canvas/X"})",
                      "argument: no object at path 'Canvas/X'"},
-        BindingError{R"({"operation": "Ping"})", "a binding needs \"target\""},
-        BindingError{R"({"target": "Canvas/Menu", "operation": "Ping", "arg": 1})",
-                     "unknown binding entry 'arg'"}));
+        BindingError{"NoTarget", R"({"operation": "Ping"})", "a binding needs \"target\""},
+        BindingError{"UnknownEntry", R"({"target": "Canvas/Menu", "operation": "Ping", "arg": 1})",
+                     "unknown binding entry 'arg'"}),
+    wl::test::CaseName{});
 
 TEST(Buttons, CopiesCallTheirOwnCopiesOfTheTargets) {
     test::TestWorld w;

@@ -1,5 +1,6 @@
 // Rectangles: anchors, pivot, offsets and sizes; agreement between the fields
 // and the transform; the scene-file key "rect"; the grid layout; the draw list.
+#include "CaseName.h"
 #include "TestWorld.h"
 #include "engine/input/EngineModules.h"
 #include "engine/scene/SceneLoader.h"
@@ -44,8 +45,7 @@ protected:
     GameObject* panel;
 };
 
-struct RectCase {
-    const char* name;
+struct RectCase : wl::test::NamedCase {
     Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
     Vec2 local, size, offsetMin, offsetMax;
 };
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RectGeometry,
                                                     {400, 30},
                                                     {0, 8},
                                                     {0, 38}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         wl::test::CaseName{});
 
 TEST_F(Layout, CornerOffsetsKeepTheOtherCorner) {
     RectTransform* rt = R(Rect("Child", panel));
@@ -249,8 +249,7 @@ TEST_F(Layout, LayoutStateCannotBeSetFromAScene) {
 }
 
 namespace {
-struct GridCase {
-    const char* name;
+struct GridCase : wl::test::NamedCase {
     GridAxis axis;
     GridConstraint constraint;
     int count;
@@ -312,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                           2,
                           TextAlignment::MiddleCenter,
                           {{-110, 27.5f}, {-110, -27.5f}, {0, 27.5f}, {0, -27.5f}, {110, 27.5f}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 TEST_F(Layout, GridFieldsReadFromSceneFiles) {
     const char* scene = R"({"objects": [{"name": "Content", "components": [

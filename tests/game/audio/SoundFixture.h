@@ -1,6 +1,7 @@
 #pragma once
 // A test world holding the real sound-manager prefab, with the sound switch,
 // the preferences store (in memory) and the device settings fresh per test.
+#include "Sounds.h"
 #include "TestWorld.h"
 
 #include "engine/audio/AudioSource.h"
@@ -28,10 +29,7 @@ protected:
 
     // Builds the prefab as the start scene would; `firstFrame` runs its first frame.
     wl::GameObject* LoadManager(bool firstFrame = true) {
-        std::vector<wl::LoadIssue> issues;
-        root = wl::SceneLoader(w.world()).BuildPrefab("SoundManager", nullptr, issues);
-        for (const auto& issue : issues)
-            ADD_FAILURE() << issue.ToString();
+        root = wl::test::BuildPrefab(w.world(), "SoundManager");
         if (root && firstFrame) w.Frames(1);
         return root;
     }

@@ -2,6 +2,9 @@
 // The real "Level" scene, loaded the way the game loads it: the game's sound
 // manager prefab first (it survives the load, so played sounds are recorded),
 // then the scene for the chosen patient through the scene list.
+#include "Animation.h"
+#include "Pointer.h"
+#include "Sounds.h"
 #include "TestWorld.h"
 
 #include "engine/anim/Animator.h"
@@ -43,10 +46,7 @@ public:
         // A first run's locks, as the start scene's game state reads them.
         GlobalVariables::characterLocks = {"ja"};
         GlobalVariables::characterLocks.resize(9, "nein");
-        std::vector<wl::LoadIssue> issues;
-        wl::SceneLoader(w.world()).BuildPrefab("SoundManager", nullptr, issues);
-        for (const auto& issue : issues)
-            ADD_FAILURE() << issue.ToString();
+        wl::test::BuildPrefab(w.world(), "SoundManager");
         w.Frames(1); // the sound manager's first frame: it now survives loads
         GlobalVariables::selectedCharacterIndex = patient;
         loadError = w->scenes().LoadSceneNow("Level");
@@ -65,21 +65,10 @@ public:
     wl::GameObject* Tool(const std::string& name) const { return Find(kInnerItems + "/" + name); }
 
     // Where an object is on the 720 x 1280 canvas, origin at its centre.
-    static wl::Vec2 CanvasOf(const wl::GameObject& o) {
-        const wl::Vec3 s = wl::Camera::WorldToScreenPoint(o.transform().position());
-        return {s.x - 360, s.y - 640};
-    }
-    static std::string State(const wl::GameObject* o) {
-        const auto* a = o ? o->GetComponent<wl::Animator>() : nullptr;
-        return a ? a->CurrentStateName() : "(no animator)";
-    }
+    static wl::Vec2 CanvasOf(const wl::GameObject& o) { return wl::test::CanvasOf(o); }
+    static std::string State(const wl::GameObject* o) { return wl::test::StateOf(o); }
 
-    int Plays(const std::string& sound) const {
-        int plays = 0;
-        for (const wl::AudioEvent& e : w->Module<wl::AudioOutput>().Record())
-            plays += e.event == wl::AudioEventType::Play && e.clip == sound;
-        return plays;
-    }
+    int Plays(const std::string& sound) const { return wl::test::Plays(w.world(), sound); }
 
     wl::test::TestWorld& w;
     std::optional<std::string> loadError;

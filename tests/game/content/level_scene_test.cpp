@@ -2,6 +2,7 @@
 // patients without a mistake, the level registers and lays the patient's tools
 // out where the layout tables put them, and the scene keeps the structure the
 // level controller and the tools rely on.
+#include "CaseName.h"
 #include "LevelSceneFixture.h"
 
 #include "engine/anim/ControllerParser.h"
@@ -155,7 +156,7 @@ TEST_P(LevelForPatient, LoadsRegistersAndLaysTheToolsOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NinePatients, LevelForPatient, ::testing::Range(0, 9),
-                         [](const auto& info) { return "Patient" + std::to_string(info.param); });
+                         wl::test::CaseName{"Patient"});
 
 // The structure the level controller, the tools and the menu manager find by
 // path or rely on, read right after the load (before the unused tools go).

@@ -1,5 +1,6 @@
 // The game state on creation: the first run, stored lock lists, damaged ones,
 // and the lock lookups every other part reads through.
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "engine/platform/DeviceSettings.h"
@@ -63,7 +64,7 @@ TEST_F(GameState, FirstRunWritesTheDefaultLocksAndStartsAtPatientZero) {
     EXPECT_TRUE(w.Errors().empty());
 }
 
-struct StoredLocks {
+struct StoredLocks : wl::test::NamedCase {
     const char* stored;
     int lastUnlockedBefore;
     int lastUnlockedAfter;
@@ -95,26 +96,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StoredLockLists,
     ::testing::Values(
         // Two patients unlocked: the first "nein" is entry 3.
-        StoredLocks{"ja,xdag,fdqf,nein,nein,nein,nein,nein,nein", 0, 2, 9, "3", false},
+        StoredLocks{"TwoUnlocked", "ja,xdag,fdqf,nein,nein,nein,nein,nein,nein", 0, 2, 9, "3",
+                    false},
         // Everyone unlocked: the newest unlocked patient is the last one,
         // whatever the index was before.
-        StoredLocks{"ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 0, 8, 9, nullptr,
-                    false},
-        StoredLocks{"ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 4, 8, 9, nullptr,
+        StoredLocks{"AllUnlocked", "ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 0, 8, 9,
+                    nullptr, false},
+        StoredLocks{"AllUnlockedWhateverTheIndexWas",
+                    "ja,xdag,fdqf,slyna,fowpgd,ouaxd,lzcbq,nikxqiu,ajifyx", 4, 8, 9, nullptr,
                     false},
         // Short lists get their missing patients as locked entries, with an error line.
-        StoredLocks{"ja,xdag,nein", 0, 1, 9, "2", true}, StoredLocks{"ja,xdag", 6, 1, 9, "2", true},
+        StoredLocks{"ShortWithALock", "ja,xdag,nein", 0, 1, 9, "2", true},
+        StoredLocks{"ShortWithoutALock", "ja,xdag", 6, 1, 9, "2", true},
         // "nein" at entry 0 never makes the index negative.
-        StoredLocks{"nein,nein,nein,nein,nein,nein,nein,nein,nein", 3, 0, 9, "0", false},
+        StoredLocks{"LockedAtEntryZero", "nein,nein,nein,nein,nein,nein,nein,nein,nein", 3, 0, 9,
+                    "0", false},
         // Damaged values: empty, or no commas at all.
-        StoredLocks{"", 0, 0, 9, "1", true}, StoredLocks{"garbage", 0, 0, 9, "1", true},
+        StoredLocks{"Empty", "", 0, 0, 9, "1", true},
+        StoredLocks{"NoCommas", "garbage", 0, 0, 9, "1", true},
         // A changed letter: that patient reads as locked with an error line, the
         // newest unlocked patient is the one before it.
-        StoredLocks{"ja,xdag,fdqg,nein,nein,nein,nein,nein,nein", 0, 1, 9, "3", true},
+        StoredLocks{"ChangedLetter", "ja,xdag,fdqg,nein,nein,nein,nein,nein,nein", 0, 1, 9, "3",
+                    true},
         // A damaged word below later unlocked patients leaves them unlocked.
-        StoredLocks{"ja,xdag,FDQF,slyna,nein,nein,nein,nein,nein", 0, 3, 9, "4", true},
+        StoredLocks{"DamagedBelowUnlocked", "ja,xdag,FDQF,slyna,nein,nein,nein,nein,nein", 0, 3, 9,
+                    "4", true},
         // A word in the wrong place is an unknown word too.
-        StoredLocks{"ja,xdag,xdag,nein,nein,nein,nein,nein,nein", 0, 1, 9, "3", true}));
+        StoredLocks{"WordOfAnotherPatient", "ja,xdag,xdag,nein,nein,nein,nein,nein,nein", 0, 1, 9,
+                    "3", true}),
+    wl::test::CaseName{});
 
 TEST_F(GameState, LocksStoredAsAnIntegerReadAsOneEmptyEntry) {
     wl::Preferences::Instance().SetInt(PrefsKeys::Karakteri, 7);

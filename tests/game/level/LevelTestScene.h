@@ -3,6 +3,9 @@
 // done marks and candidate targets, the shared done marks, nine patient
 // pictures, the dressing tool, the phase buttons and views, and a Levels.xml
 // written to a scratch folder for the "Levels" resource.
+#include "Animation.h"
+#include "SoundManagerStage.h"
+#include "Sounds.h"
 #include "TestWorld.h"
 
 #include "engine/anim/Animator.h"
@@ -213,28 +216,15 @@ struct LevelScene {
     // A sound manager with the two sources the level plays.
     void AddSounds() {
         SoundManager::ResetStatics();
-        wl::GameObject* manager = w.InactiveObject("SoundManager");
-        auto* sounds = manager->AddComponent<SoundManager>();
-        const auto source = [&](const char* name) {
-            auto* s = w.Object(name, manager)->AddComponent<wl::AudioSource>();
-            s->clip = wl::SoundClip{name};
-            return s;
-        };
-        sounds->bigParticle = source("BigParticle");
-        sounds->smallClockSound = source("SmallClockSound");
-        manager->SetActive(true);
+        AddSoundManager(w, {{"BigParticle", &SoundManager::bigParticle},
+                            {"SmallClockSound", &SoundManager::smallClockSound}});
     }
 
     // How often the sound `name` was started so far.
-    int Plays(const std::string& name) {
-        int plays = 0;
-        for (const wl::AudioEvent& e : w->Module<wl::AudioOutput>().Record())
-            plays += e.event == wl::AudioEventType::Play && e.clip == name;
-        return plays;
-    }
+    int Plays(const std::string& name) { return wl::test::Plays(w.world(), name); }
 
     static wl::Animator* Anim(wl::GameObject* o) { return o->GetComponent<wl::Animator>(); }
-    static std::string State(wl::GameObject* o) { return Anim(o)->CurrentStateName(); }
+    static std::string State(wl::GameObject* o) { return wl::test::StateOf(o); }
     static wl::Vec3 Local(const wl::GameObject* o) { return o->transform().localPosition; }
     HoldItemOverItem* Hold(int i) const {
         return tools[static_cast<std::size_t>(i)]->GetComponent<HoldItemOverItem>();

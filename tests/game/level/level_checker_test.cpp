@@ -1,4 +1,5 @@
 // The developer check of the level definitions.
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "engine/platform/Resources.h"
@@ -62,8 +63,7 @@ TEST(LevelChecker, AGoodDocumentHasNoProblems) {
     EXPECT_EQ(Messages(Document(), &kinds), std::vector<std::string>{});
 }
 
-struct Bad {
-    const char* name;
+struct Bad : wl::test::NamedCase {
     std::string document;
     const char* problem; // a part of one problem line
 };
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"DependencyOutside",
             Document("3", Level("3", "3,3,3,1", kItems, kNone, "-1,12,-1,-1,-1,-1,-1,-1,-1,-1")),
             "itemThatNeedsToBeDoneBeforeThisOne piece 1 is 12, neither -1 nor a list position"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 TEST(LevelChecker, AToolOfNeitherKindLeavesItsSlotEmpty) {
     auto kinds = LevelSceneTools();

@@ -1,4 +1,5 @@
 // Reading one patient's level from the level definitions.
+#include "CaseName.h"
 #include "engine/platform/Resources.h"
 #include "game/level/LevelDefinition.h"
 
@@ -84,8 +85,7 @@ TEST(LevelDefinition, ListRules) {
     EXPECT_EQ(read.value.itemThatNeedsToBeDoneBeforeThisOne, (std::vector<int>{-1, -1}));
 }
 
-struct BadLevel {
-    const char* name;
+struct BadLevel : wl::test::NamedCase {
     std::string text;
     const char* error; // a part of the error text
 };
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "itemDependsOnThisItemList has 1 pieces, fewer than the 2 of itemsList"},
         BadLevel{"NeedsBeforeListShorter", Doc(Level("1", Body("1", "2", "0,1", "-1,-1", "-1"))),
                  "itemThatNeedsToBeDoneBeforeThisOne has 1 pieces, fewer than the 2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 TEST(LevelDefinition, AMissingResourceIsAnError) {
     wl::Resources::SetRoot(std::string(WARDLARK_TEST_FIXTURES) + "/game/level/no-such-folder");

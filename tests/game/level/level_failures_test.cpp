@@ -1,6 +1,7 @@
 // Bad level data and gaps in the level scene: each stops the set-up at its
 // step with one error line naming the level, and the controller does not
 // register; the game goes on.
+#include "CaseName.h"
 #include "LevelTestScene.h"
 #include "engine/physics/Zone.h"
 
@@ -14,8 +15,7 @@ using namespace wardlark::test;
 
 namespace {
 
-struct Failure {
-    const char* name;
+struct Failure : wl::test::NamedCase {
     std::optional<std::string> levels; // nullopt: no "Levels" resource at all
     std::vector<Kind> kinds;
     std::function<void(LevelScene&)> change; // a gap in the scene, or nothing
@@ -153,8 +153,7 @@ TEST_P(SetUpFailures, StopWithOneErrorLineAndNoRegistration) {
     w.Frames(2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SetUpFailures, ::testing::ValuesIn(Rows()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SetUpFailures, ::testing::ValuesIn(Rows()), wl::test::CaseName{});
 
 TEST(SetUpFailure, PhasesBeforeAMissingPhaseSizeAreLaidOut) {
     wl::test::TestWorld w;

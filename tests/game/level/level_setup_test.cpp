@@ -1,5 +1,6 @@
 // The level controller's set-up: the layout tables, the done marks, the
 // dressing hook-up, removing the tools the level does not use, and the patient.
+#include "CaseName.h"
 #include "LevelTestScene.h"
 #include "game/level/LevelChecker.h"
 
@@ -70,8 +71,7 @@ TEST_F(LevelSetUp, FourPhasesOfThreeThreeThreeAndOne) {
     EXPECT_EQ(s.dressingPicture->sprite.name, "dressing0");
 }
 
-struct PhaseZeroLayout {
-    const char* name;
+struct PhaseZeroLayout : wl::test::NamedCase {
     const char* piece;
     std::vector<Kind> kinds;
     std::vector<float> xs;
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {Kind::Hold, Kind::Hold, Kind::Tap, Kind::Hold, Kind::Hold},
                         {-280, -140, 0, 140, 280},
                         {-1, -1, -1, -1, -1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 TEST_F(LevelSetUp, ASlotWhoseToolIsNeitherKindStaysEmptyAndTheNextSlotTakesTheNextTool) {
     LevelsFile levels(LevelsXml(LevelXml("1", "2", "3,1", "0,1,2,3")));

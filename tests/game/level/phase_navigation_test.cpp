@@ -160,6 +160,46 @@ TEST_F(PhaseNavigation, BackwardFromPhaseFourOnlyCountsDown) {
     EXPECT_EQ(ads->interstitialRequests, 6);
 }
 
+// Going back a phase and forward again hands the shared marks to the same
+// tools once more: a tool finished the first time keeps showing its mark done.
+TEST_F(PhaseNavigation, ForwardAgainAfterGoingBackKeepsTheMarksOfFinishedToolsDone) {
+    Start();
+    const auto finish = [&](int k) {
+        wl::GameObject* tool = s.tools[static_cast<std::size_t>(k)];
+        if (auto* hold = tool->GetComponent<HoldItemOverItem>())
+            hold->itemsDone.assign(hold->itemsDone.size(), true);
+        else
+            tool->GetComponent<TapingItem>()->itemsDone.assign(
+                tool->GetComponent<TapingItem>()->itemsDone.size(), true);
+    };
+    const auto expectDone = [&](int m) {
+        wl::Animator* mark = LevelScene::Anim(s.sharedMarks[static_cast<std::size_t>(m)]);
+        EXPECT_EQ(mark->CurrentStateName(), "ItemDoneAnimation") << "mark " << m;
+        EXPECT_GE(mark->CurrentNormalizedTime(), 1.0f) << "mark " << m << " shows it at once";
+    };
+
+    s.level->NextPhaseClicked();
+    finish(3);
+    finish(4); // a tap tool
+    s.level->PreviousPhaseClicked();
+    s.level->NextPhaseClicked();
+    expectDone(0);
+    expectDone(1);
+    EXPECT_EQ(LevelScene::State(s.sharedMarks[2]), "ItemNotDone"); // tool 5 is not finished
+    ExpectMarkBeside(0, 3);
+    ExpectMarkBeside(2, 5);
+
+    s.level->NextPhaseClicked();
+    s.level->NextPhaseClicked();
+    finish(9);
+    s.level->PreviousPhaseClicked();
+    s.level->NextPhaseClicked();
+    EXPECT_EQ(s.level->currentPhase, 3);
+    expectDone(0); // the last phase's hold tool
+    EXPECT_EQ(LevelScene::State(s.sharedMarks[1]), "ItemNotDone");
+    ExpectMarkBeside(0, 9);
+}
+
 TEST_F(PhaseNavigation, ALevelTooShortForTheLastPhaseFailsAtThatStep) {
     LevelsFile shortLevel(LevelsXml(LevelXml("1", "3", "3,3,3", "0,1,2,3,4,5,6,7,8")));
     LevelScene shortScene(w, TenTools());

@@ -2,6 +2,7 @@
 // scripts the window replays for the README's screenshots: patient 3 brews
 // the potion in the first phase, patient 4 fits the bone in the second; each
 // script runs from the start of the level to the next-phase button.
+#include "CaseName.h"
 #include "MiniGameLevel.h"
 
 #include "frontends/script/InputScript.h"
@@ -14,19 +15,13 @@ namespace {
 
 constexpr int kFrameCap = 60 * 60 * 2; // two minutes of 60 Hz frames
 
-struct Playthrough {
-    const char* name;
+struct Playthrough : wl::test::NamedCase {
     int patient;
     const char* script;
     int phase;         // the phase whose next-phase button ends the script
     const char* tool;  // the tool whose mini-game is played
     const char* sound; // a sound only that mini-game makes
 };
-
-// Names the case in test listings (instead of its bytes).
-void PrintTo(const Playthrough& p, std::ostream* os) {
-    *os << p.name;
-}
 
 class MiniGamePlaythrough : public ::testing::TestWithParam<Playthrough> {};
 
@@ -72,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "MagicPotion", "FruitInBlenderSound"},
                       Playthrough{"Patient4FitsTheBone", 4, "patient4_xray.script", 1, "XRay",
                                   "BoneMatchedSound"}),
-    [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 } // namespace
 } // namespace wardlark::test

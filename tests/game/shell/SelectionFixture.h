@@ -12,7 +12,9 @@
 // With the default plan the cells are 200 x 300 with a gap of 20 (taken from
 // the carousel's fields): the pitch is 220, T = 110, and the nine snap
 // positions run 880, 660, ..., -880.
+#include "Animation.h"
 #include "ShellFixture.h"
+#include "Sounds.h"
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/scene/SceneLoader.h"
@@ -48,10 +50,7 @@ protected:
         ResetShellStatics();
         SoundManager::ResetStatics();
         SoundManager::soundOn = 1;
-        std::vector<wl::LoadIssue> issues;
-        wl::SceneLoader(w.world()).BuildPrefab("SoundManager", nullptr, issues);
-        for (const auto& issue : issues)
-            ADD_FAILURE() << issue.ToString();
+        wl::test::BuildPrefab(w.world(), "SoundManager");
         w.Frames(1); // the sound manager's first frame
         w->Module<wl::AudioOutput>().ClearRecord();
     }
@@ -192,16 +191,8 @@ protected:
         }
     }
 
-    int Plays(const std::string& sound) {
-        int plays = 0;
-        for (const wl::AudioEvent& e : w->Module<wl::AudioOutput>().Record())
-            plays += e.event == wl::AudioEventType::Play && e.clip == sound;
-        return plays;
-    }
-    static std::string State(const wl::GameObject* o) {
-        const auto* a = o ? o->GetComponent<wl::Animator>() : nullptr;
-        return a ? a->CurrentStateName() : "(no animator)";
-    }
+    int Plays(const std::string& sound) { return wl::test::Plays(w.world(), sound); }
+    static std::string State(const wl::GameObject* o) { return wl::test::StateOf(o); }
     static bool LockShown(const wl::GameObject* card) {
         const wl::Transform* lock = card->transform().FindChild("LockImage");
         return lock && lock->gameObject().GetComponent<wl::Image>()->enabled();

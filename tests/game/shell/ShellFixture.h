@@ -2,6 +2,7 @@
 // A menu manager's canvas built in code, and the state reset every shell test
 // needs: static fields outlive a test, so each test starts from the values a
 // fresh process would have.
+#include "Pointer.h"
 #include "TestWorld.h"
 
 #include "engine/anim/Animator.h"
@@ -141,7 +142,7 @@ inline AdsManager* AddAdsManager(wl::test::TestWorld& w) {
 }
 
 inline void PressBack(wl::test::TestWorld& w) {
-    wl::Input::Push(w.world(), {wl::InputEventType::Back});
+    wl::test::PressBackKey(w.world());
     w.Frames(1);
 }
 

@@ -2,6 +2,7 @@
 // the glide and its exact landing, the ends, a fling, the step buttons and
 // their cooldown, the scale and shade of the cards around the focus, a tap on
 // a card, a column, and carousels too small to divide by.
+#include "CaseName.h"
 #include "SelectionFixture.h"
 
 namespace wardlark::test {
@@ -59,8 +60,7 @@ TEST_F(Carousel, TheGridsOwnSizesWinOverTheFields) {
     EXPECT_FLOAT_EQ(carousel->snapPositions[1] - carousel->snapPositions[2], 180);
 }
 
-struct ReleaseCase {
-    const char* name;
+struct ReleaseCase : wl::test::NamedCase {
     float x;
     int focus; // -1: beyond the ends, nothing glides
 };
@@ -92,9 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, CarouselRelease,
                                            ReleaseCase{"BeyondTheFirstCard", 990.5f, -1},
                                            ReleaseCase{"FarEdgeOfTheLastCard", -990, 8},
                                            ReleaseCase{"BeyondTheLastCard", -991, -1}),
-                         [](const ::testing::TestParamInfo<ReleaseCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         wl::test::CaseName{});
 
 TEST_F(Carousel, GlidesByItsFractionEachFrameAndLandsExactly) {
     BuildCarousel();
@@ -239,8 +237,7 @@ TEST_F(Carousel, StepButtonsMoveOneCardWithACooldownAndStopAtTheEnds) {
     EXPECT_EQ(Plays("ButtonClick"), 3);
 }
 
-struct LookCase {
-    const char* name;
+struct LookCase : wl::test::NamedCase {
     float shade; // shadePercentage
     float x;     // the row, held there
     int card;
@@ -275,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"BrightnessIsTheScaleWhenShadeEqualsUnfocused", 0.5f, 825, 1, 0.625f,
                                0.625f},
                       LookCase{"AndAtTheFocus", 0.5f, 825, 0, 0.875f, 0.875f}),
-    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 TEST_F(Carousel, OnlyTheFocusedCardCanBeChosen) {
     BuildCarousel();
@@ -370,8 +367,7 @@ TEST_F(Carousel, AColumnMirrorsTheRowOnTheYAxis) {
     EXPECT_FALSE(backward->GetComponent<wl::Button>()->interactable);
 }
 
-struct SmallCase {
-    const char* name;
+struct SmallCase : wl::test::NamedCase {
     int cards;
     float cell, spacing;
 };
@@ -407,9 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Carousels, CarouselTooSmall,
                          ::testing::Values(SmallCase{"NoCards", 0, 200, 20},
                                            SmallCase{"OneCard", 1, 200, 20},
                                            SmallCase{"ZeroPitch", 3, 0, 0}),
-                         [](const ::testing::TestParamInfo<SmallCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         wl::test::CaseName{});
 
 } // namespace
 } // namespace wardlark::test

@@ -2,6 +2,7 @@
 // the unlock of a newly unlocked patient against the menu manager's entry
 // sequence, choosing a patient, refusing a locked one, indices that are no
 // patient, and a pending unlock that cannot play or is left behind.
+#include "CaseName.h"
 #include "SelectionFixture.h"
 
 #include "game/core/PrefsKeys.h"
@@ -154,8 +155,7 @@ TEST_F(Selection, ChoosingAnUnlockedPatientStartsItsTreatmentBehindTheCurtain) {
     EXPECT_TRUE(w.Errors().empty()) << w.Errors().front();
 }
 
-struct NoPatientCase {
-    const char* name;
+struct NoPatientCase : wl::test::NamedCase {
     int index;
 };
 
@@ -187,9 +187,7 @@ TEST_P(SelectionNoPatient, IsRefusedWithAnErrorAndTheNextVisitOpensOnTheFirstPat
 INSTANTIATE_TEST_SUITE_P(Indices, SelectionNoPatient,
                          ::testing::Values(NoPatientCase{"MinusOne", -1}, NoPatientCase{"Nine", 9},
                                            NoPatientCase{"Hundred", 100}),
-                         [](const ::testing::TestParamInfo<NoPatientCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         wl::test::CaseName{});
 
 TEST_F(Selection, APendingUnlockWithoutItsCardIsDroppedAndTheTapsFreed) {
     Unlock(1);

@@ -21,6 +21,9 @@
 //
 // On the 720 x 1280 screen canvas (u, v) is pixel (360 + u, 640 + v).
 #include "../level/LevelTestScene.h"
+#include "Animation.h"
+#include "Pointer.h"
+#include "Sounds.h"
 #include "TestWorld.h"
 
 #include "engine/anim/Animator.h"
@@ -124,15 +127,9 @@ struct LevelPlan {
 
 // States the level plays on the patient and the clock.
 inline std::shared_ptr<const wl::AnimationController> MoodsController() {
-    static const auto controller = wl::ParseController("HoldTestMoods", "HoldTestMoods", R"({
-            "defaultState": "CharacterIdle",
-            "states": {
-                "CharacterIdle": {"clip": {"length": 0.5}},
-                "CharacterSad": {"clip": {"length": 0.5}},
-                "CharacterHappy": {"clip": {"length": 0.5}},
-                "CharacterClothes": {"clip": {"length": 0.5}},
-                "SmallClockActive": {"clip": {"length": 0.5}}}})")
-                                       .controller;
+    static const auto controller =
+        wl::test::StatesController({"CharacterIdle", "CharacterSad", "CharacterHappy",
+                                    "CharacterClothes", "SmallClockActive"});
     return controller;
 }
 
@@ -187,10 +184,7 @@ public:
     wl::Image* Spot(const std::string& target) const {
         return Find(RoomPath(target) + "/AnimationHolder/Spot")->GetComponent<wl::Image>();
     }
-    static std::string State(const wl::GameObject* o) {
-        const auto* a = o ? o->GetComponent<wl::Animator>() : nullptr;
-        return a ? a->CurrentStateName() : "(no animator)";
-    }
+    static std::string State(const wl::GameObject* o) { return wl::test::StateOf(o); }
     std::string MarkState(const std::string& tool) const {
         return State(Hold(tool)->finishedUsingItemMarkHolder.get());
     }
@@ -202,23 +196,14 @@ public:
     MenuManager* Menu() const { return Find("Canvas")->GetComponent<MenuManager>(); }
 
     // Screen pixels of a canvas point, and of an object's place.
-    static wl::Vec2 Screen(wl::Vec2 canvas) { return {360 + canvas.x, 640 + canvas.y}; }
-    static wl::Vec2 ScreenOf(const wl::GameObject* o) {
-        const wl::Vec3 s = wl::Camera::WorldToScreenPoint(o->transform().position());
-        return {s.x, s.y};
-    }
+    static wl::Vec2 Screen(wl::Vec2 canvas) { return wl::test::ScreenOfCanvas(canvas); }
+    static wl::Vec2 ScreenOf(const wl::GameObject* o) { return wl::test::ScreenOf(*o); }
     // The object's place in canvas units.
-    static wl::Vec2 CanvasOf(const wl::GameObject* o) { return ScreenOf(o) - wl::Vec2{360, 640}; }
+    static wl::Vec2 CanvasOf(const wl::GameObject* o) { return wl::test::CanvasOf(*o); }
 
-    void Down(wl::Vec2 screen) {
-        wl::Input::Push(w.world(), {wl::InputEventType::PointerDown, screen});
-    }
-    void Move(wl::Vec2 screen) {
-        wl::Input::Push(w.world(), {wl::InputEventType::PointerMove, screen});
-    }
-    void Up(wl::Vec2 screen) {
-        wl::Input::Push(w.world(), {wl::InputEventType::PointerUp, screen});
-    }
+    void Down(wl::Vec2 screen) { wl::test::PointerDown(w.world(), screen); }
+    void Move(wl::Vec2 screen) { wl::test::PointerMove(w.world(), screen); }
+    void Up(wl::Vec2 screen) { wl::test::PointerUp(w.world(), screen); }
 
     // Presses on the tool where it is.
     void Grab(const std::string& tool) { Grab(ToolObject(tool)); }
@@ -251,12 +236,7 @@ public:
         w.Frames(frames);
     }
 
-    int Plays(const std::string& sound) const {
-        int plays = 0;
-        for (const wl::AudioEvent& e : w->Module<wl::AudioOutput>().Record())
-            plays += e.event == wl::AudioEventType::Play && e.clip == sound;
-        return plays;
-    }
+    int Plays(const std::string& sound) const { return wl::test::Plays(w.world(), sound); }
 
     wl::test::TestWorld& w;
     LevelManager* level = nullptr;

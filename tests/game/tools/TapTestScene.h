@@ -7,6 +7,10 @@
 // manager. Objects sit in world units outside any canvas, so the pointer finds
 // the tools through their zones; the headless screen is 720 x 1280 pixels
 // with 10 pixels per world unit and the world origin in its middle.
+#include "Animation.h"
+#include "Pointer.h"
+#include "SoundManagerStage.h"
+#include "Sounds.h"
 #include "TestWorld.h"
 
 #include "engine/anim/Animator.h"
@@ -32,23 +36,8 @@
 
 namespace wardlark::test {
 
-// A controller of short clips without tracks, one state per name (the first
-// is the default), so a test sees which state was played.
-inline std::shared_ptr<const wl::AnimationController>
-StatesController(const std::vector<std::string>& states) {
-    std::string text = "{\"defaultState\": \"" + states.front() + "\", \"states\": {";
-    for (std::size_t i = 0; i < states.size(); ++i)
-        text += (i ? ", \"" : "\"") + states[i] + "\": {\"clip\": {\"length\": 0.5}}";
-    text += "}}";
-    auto parsed = wl::ParseController("inline", "Inline", text);
-    return parsed.controller;
-}
-
-inline wl::Animator* AddStates(wl::GameObject* object, const std::vector<std::string>& states) {
-    auto* animator = object->AddComponent<wl::Animator>();
-    animator->SetController(StatesController(states));
-    return animator;
-}
+using wl::test::AddStates;
+using wl::test::StatesController;
 
 inline wl::Animator* AddController(wl::GameObject* object, const std::string& asset) {
     auto* animator = object->AddComponent<wl::Animator>();
@@ -56,14 +45,11 @@ inline wl::Animator* AddController(wl::GameObject* object, const std::string& as
     return animator;
 }
 
-inline std::string StateOf(wl::Animator* animator) {
-    return animator->CurrentStateName();
-}
+using wl::test::StateOf;
 
 // The screen pixel of a world point.
 inline wl::Vec2 ScreenOf(const wl::Vec3& world) {
-    const wl::Vec3 p = wl::Camera::WorldToScreenPoint(world);
-    return {p.x, p.y};
+    return wl::test::ScreenOfWorld(world);
 }
 
 inline wl::BoxZone* AddBox(wl::GameObject* object, wl::Vec2 size) {
@@ -205,38 +191,19 @@ struct TapStage {
 
     // A sound manager with the sources the tools play.
     void AddSounds() {
-        wl::GameObject* manager = w.InactiveObject("SoundManager");
-        auto* sounds = manager->AddComponent<SoundManager>();
-        const auto source = [&](const char* name) {
-            auto* s = w.Object(name, manager)->AddComponent<wl::AudioSource>();
-            s->clip = wl::SoundClip{name};
-            return s;
-        };
-        sounds->stetoscopeSound = source("StetoscopeSound");
-        sounds->pressurePumpSound = source("PressurePumpSound");
-        sounds->smallParticle = source("SmallParticle");
-        sounds->bigParticle = source("BigParticle");
-        manager->SetActive(true);
+        AddSoundManager(w, {{"StetoscopeSound", &SoundManager::stetoscopeSound},
+                            {"PressurePumpSound", &SoundManager::pressurePumpSound},
+                            {"SmallParticle", &SoundManager::smallParticle},
+                            {"BigParticle", &SoundManager::bigParticle}});
     }
 
     // How often the sound `name` was started so far.
-    int Plays(const std::string& name) {
-        int plays = 0;
-        for (const wl::AudioEvent& e : w->Module<wl::AudioOutput>().Record())
-            plays += e.event == wl::AudioEventType::Play && e.clip == name;
-        return plays;
-    }
+    int Plays(const std::string& name) { return wl::test::Plays(w.world(), name); }
 
     // ---- the pointer, in world units ----
-    void Down(const wl::Vec3& at) {
-        wl::Input::Push(w.world(), {wl::InputEventType::PointerDown, ScreenOf(at)});
-    }
-    void Move(const wl::Vec3& at) {
-        wl::Input::Push(w.world(), {wl::InputEventType::PointerMove, ScreenOf(at)});
-    }
-    void Up(const wl::Vec3& at) {
-        wl::Input::Push(w.world(), {wl::InputEventType::PointerUp, ScreenOf(at)});
-    }
+    void Down(const wl::Vec3& at) { wl::test::PointerDown(w.world(), ScreenOf(at)); }
+    void Move(const wl::Vec3& at) { wl::test::PointerMove(w.world(), ScreenOf(at)); }
+    void Up(const wl::Vec3& at) { wl::test::PointerUp(w.world(), ScreenOf(at)); }
     wl::Vec3 ToolAt() const { return tool->transform().position(); }
 
     // A press and release on the tool where it is.

@@ -1,6 +1,7 @@
 // The free-drag components on a small level: following below the top line,
 // the speed, the way home and its arrival, pause and resume, which grabs are
 // accepted, and the blackness layer fed by its own zone.
+#include "CaseName.h"
 #include "HoldTestScene.h"
 
 #include "game/tools/BlacknesDragScript.h"
@@ -36,20 +37,19 @@ protected:
     wl::test::TestWorld w;
 };
 
-struct TopLineCase {
-    const char* tool;
-    float line; // canvas y where the tool stops
+struct TopLineCase : wl::test::NamedCase { // named after the tool
+    float line;                            // canvas y where the tool stops
 };
 
 class DragTopLine : public DragTest, public ::testing::WithParamInterface<TopLineCase> {};
 
 TEST_P(DragTopLine, KeepsTheToolOnTheLineWhileItFollowsSideways) {
-    HoldLevel s(w, Sponge(GetParam().tool));
+    HoldLevel s(w, Sponge(GetParam().name));
     s.Start();
-    wl::GameObject* tool = s.ToolObject(GetParam().tool);
+    wl::GameObject* tool = s.ToolObject(GetParam().name);
     ExpectCanvas(tool, {0, -600});
 
-    s.Grab(GetParam().tool);
+    s.Grab(GetParam().name);
     s.DragToScreen({500, 1250}); // well above the line
     ExpectCanvas(tool, {140, GetParam().line});
     s.DragToScreen({200, 1200});
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, DragTopLine,
                          ::testing::Values(TopLineCase{"Sponge", 400},
                                            // 1 world unit (10 canvas units) lower
                                            TopLineCase{"Item6", 390}),
-                         [](const auto& info) { return std::string(info.param.tool); });
+                         wl::test::CaseName{});
 
 TEST_F(DragTest, FollowingIsAnExponentialApproach) {
     HoldLevel s(w, Sponge("Sponge", {{"draggingSpeed", 6}})); // t = 6 / 60 = 0.1 per frame
@@ -111,8 +111,11 @@ TEST_F(DragTest, ReleaseLeavesTheToolWhereItWasLetGoWhenItMayNotGoHome) {
     ExpectCanvas(tool, {0, -600});
 }
 
-class DragPauseOrResume : public DragTest,
-                          public ::testing::WithParamInterface<wl::InputEventType> {};
+struct AppEventCase : wl::test::NamedCase {
+    wl::InputEventType event;
+};
+
+class DragPauseOrResume : public DragTest, public ::testing::WithParamInterface<AppEventCase> {};
 
 TEST_P(DragPauseOrResume, DropsTheHeldToolAndSendsItHome) {
     HoldLevel s(w, Sponge("Sponge"));
@@ -122,7 +125,7 @@ TEST_P(DragPauseOrResume, DropsTheHeldToolAndSendsItHome) {
     s.DragToCanvas({50, 0});
     EXPECT_TRUE(s.Find("Canvas/TutorialPanel")->activeSelf());
 
-    wl::Input::Push(w.world(), {GetParam(), {0, 0}});
+    wl::Input::Push(w.world(), {GetParam().event, {0, 0}});
     w.Frames(1);
     EXPECT_FALSE(s.Drag("Sponge")->isHoldingItem);
     EXPECT_FALSE(s.Find("Canvas/TutorialPanel")->activeSelf());
@@ -132,7 +135,9 @@ TEST_P(DragPauseOrResume, DropsTheHeldToolAndSendsItHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AppEvents, DragPauseOrResume,
-                         ::testing::Values(wl::InputEventType::Pause, wl::InputEventType::Resume));
+                         ::testing::Values(AppEventCase{"Pause", wl::InputEventType::Pause},
+                                           AppEventCase{"Resume", wl::InputEventType::Resume}),
+                         wl::test::CaseName{});
 
 TEST_F(DragTest, ArrivesHomeAtZTenWithItsRestScaleAndItsRestingLook) {
     LevelPlan plan = Sponge("Sponge");

@@ -1,6 +1,7 @@
 // The dressing item: touching the patient's dressing place dresses the
 // patient once the last two tools are finished, and otherwise makes the
 // unfinished ones blink; leaving the place returns both to rest.
+#include "CaseName.h"
 #include "TapTestScene.h"
 
 #include "game/tools/DressingItem.h"
@@ -67,7 +68,7 @@ TEST_F(Dressing, TakesThePatientsControllerOnItsFirstFrame) {
     EXPECT_FALSE(dressing->alreadyDressed);
 }
 
-struct MissingCase {
+struct MissingCase : wl::test::NamedCase {
     bool spongeDone, tapDone;
 };
 
@@ -88,8 +89,10 @@ TEST_P(DressingTooEarly, OnlyTheUnfinishedToolsBlinkAndLeavingRestsBoth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Missing, DressingTooEarly,
-                         ::testing::Values(MissingCase{true, false}, MissingCase{false, true},
-                                           MissingCase{false, false}));
+                         ::testing::Values(MissingCase{"TapNotDone", true, false},
+                                           MissingCase{"SpongeNotDone", false, true},
+                                           MissingCase{"NeitherDone", false, false}),
+                         wl::test::CaseName{});
 
 TEST_F(Dressing, WithBothToolsFinishedThePatientIsDressedOnce) {
     Finish(true, true);

@@ -1,6 +1,7 @@
 // The tool, target, done-mark and check-icon prefabs and their animation
 // controllers load without a mistake, and each controller has the states the
 // tools play on it.
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "engine/anim/ControllerParser.h"
@@ -29,10 +30,10 @@ INSTANTIATE_TEST_SUITE_P(Prefabs, HoldPrefab,
                          ::testing::Values("ToolHold", "ToolRub", "ToolPopup", "ToolPanel",
                                            "ToolSub", "ToolWait", "ToolLead", "ToolDependent",
                                            "TargetFade", "TargetShrink", "TargetSprite", "DoneMark",
-                                           "CheckIcon", "HoldTutorialPanel", "HoldSubToolPanel"));
+                                           "CheckIcon", "HoldTutorialPanel", "HoldSubToolPanel"),
+                         wl::test::CaseName{});
 
-struct ControllerCase {
-    const char* name;
+struct ControllerCase : wl::test::NamedCase {
     std::vector<std::string> states;
 };
 
@@ -60,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ControllerCase{"Indicator", {"{name}Idle"}},
                       ControllerCase{"Target", {"TargetIdle", "TargetActive"}},
                       ControllerCase{"TargetSprite", {"TargetIdle", "TargetActive"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 } // namespace

@@ -1,6 +1,7 @@
 // Just-drag tools, for which reaching the target is the task: finished at
 // once, waiting with the small clock, opening a popup with the movement locks,
 // gliding onto the target first, and a wait that finishes the patient.
+#include "CaseName.h"
 #include "HoldTestScene.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +114,7 @@ TEST_F(HoldJustDrag, AWaitingToolFinishesAfterItsWaitThenTheClockThenGivesMoveme
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-struct LockCase {
-    const char* name;
+struct LockCase : wl::test::NamedCase {
     bool dependent;
     double lock;
 };
@@ -187,7 +187,7 @@ TEST_P(HoldPopupOfTheTarget, OpensTheEntryOfTheReachedTargetAndLocksTheOtherTool
 INSTANTIATE_TEST_SUITE_P(Locks, HoldPopupOfTheTarget,
                          ::testing::Values(LockCase{"Tool", false, 0.05},
                                            LockCase{"DependentTool", true, 0.4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         wl::test::CaseName{});
 
 TEST_F(HoldJustDrag, AToolThatGoesToItsTargetGlidesOnAnimatesTwoSecondsThenOpensThePopup) {
     LevelPlan plan;
@@ -243,7 +243,7 @@ TEST_F(HoldJustDrag, AToolThatGoesToItsTargetGlidesOnAnimatesTwoSecondsThenOpens
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-struct PhaseCase {
+struct PhaseCase : wl::test::NamedCase {
     int phase;
     bool finishesPatient;
 };
@@ -278,10 +278,9 @@ TEST_P(HoldWaitFinishingAPhase, FinishesThePatientOnlyInPhaseTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, HoldWaitFinishingAPhase,
-                         ::testing::Values(PhaseCase{1, false}, PhaseCase{2, true},
-                                           PhaseCase{3, false}),
-                         [](const auto& info) {
-                             return "Phase" + std::to_string(info.param.phase);
-                         });
+                         ::testing::Values(PhaseCase{"Phase1", 1, false},
+                                           PhaseCase{"Phase2", 2, true},
+                                           PhaseCase{"Phase3", 3, false}),
+                         wl::test::CaseName{});
 
 } // namespace

@@ -1,6 +1,7 @@
 // Treating targets: the progress at every physics step, the fade and the
 // shrink with their limits, the finished target and tool, rubbing, and two
 // targets under the tool at once.
+#include "CaseName.h"
 #include "HoldTestScene.h"
 
 #include <gtest/gtest.h>
@@ -101,8 +102,11 @@ TEST_F(HoldProgress, TheShrinkStopsNearAThirdAndTheFinishedPictureIsResetAndClea
 
 // A creme rubbed over its spot (progressTime 1.5, speed 1): only movement to
 // the right or upward works it in.
-class HoldRubbing : public HoldProgress,
-                    public ::testing::WithParamInterface<std::pair<const char*, wl::Vec2>> {};
+struct RubCase : wl::test::NamedCase {
+    wl::Vec2 step; // the pointer's move each frame
+};
+
+class HoldRubbing : public HoldProgress, public ::testing::WithParamInterface<RubCase> {};
 
 TEST_P(HoldRubbing, MovesTheTreatmentOnOnlyWhileThePointerMovesRightOrUp) {
     LevelPlan plan;
@@ -117,20 +121,18 @@ TEST_P(HoldRubbing, MovesTheTreatmentOnOnlyWhileThePointerMovesRightOrUp) {
     ASSERT_TRUE(creme->activeGameobject);
     EXPECT_EQ(creme->progressTimeByItem[0], 1.5f);
 
-    s.Rub(GetParam().second, 30); // half a second, 1 pixel a frame
+    s.Rub(GetParam().step, 30); // half a second, 1 pixel a frame
     const float left = creme->progressTimeByItem[0];
-    if (GetParam().second.x > 0 || GetParam().second.y > 0)
-        EXPECT_NEAR(left, 1.0f, 0.05f) << GetParam().first;
+    if (GetParam().step.x > 0 || GetParam().step.y > 0)
+        EXPECT_NEAR(left, 1.0f, 0.05f) << GetParam().name;
     else
-        EXPECT_EQ(left, 1.5f) << GetParam().first;
+        EXPECT_EQ(left, 1.5f) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, HoldRubbing,
-                         ::testing::Values(std::pair{"Right", wl::Vec2{1, 0}},
-                                           std::pair{"Up", wl::Vec2{0, 1}},
-                                           std::pair{"Left", wl::Vec2{-1, 0}},
-                                           std::pair{"Down", wl::Vec2{0, -1}}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         ::testing::Values(RubCase{"Right", {1, 0}}, RubCase{"Up", {0, 1}},
+                                           RubCase{"Left", {-1, 0}}, RubCase{"Down", {0, -1}}),
+                         wl::test::CaseName{});
 
 TEST_F(HoldProgress, TwoTargetsUnderTheToolProgressTogether) {
     LevelPlan plan;

@@ -1,6 +1,7 @@
 // The hold tool's set-up on a small level: how many targets it draws, that
 // its candidate lists stay aligned, what becomes of the unchosen candidates,
 // and the set-up's bad input.
+#include "CaseName.h"
 #include "HoldTestScene.h"
 
 #include <gmock/gmock.h>
@@ -37,7 +38,7 @@ LevelPlan Sponge(int count, int min, int max) {
     return plan;
 }
 
-struct CountCase {
+struct CountCase : wl::test::NamedCase {
     int candidates, min, max;
     std::set<int> allowed; // every count seen over the seeds must be one of these, and each is seen
 };
@@ -96,12 +97,12 @@ TEST_P(HoldTargetCount, DrawsFromTheCandidatesAndDestroysTheRest) {
 INSTANTIATE_TEST_SUITE_P(Counts, HoldTargetCount,
                          ::testing::Values(
                              // Equal bounds: exactly that many.
-                             CountCase{5, 2, 2, {2}},
+                             CountCase{"TwoOfFive", 5, 2, 2, {2}},
                              // The upper bound is excluded.
-                             CountCase{3, 1, 3, {1, 2}}));
+                             CountCase{"OneOrTwoOfThree", 3, 1, 3, {1, 2}}),
+                         wl::test::CaseName{});
 
-struct BadSetUp {
-    const char* name;
+struct BadSetUp : wl::test::NamedCase {
     int candidates;
     json change;
     const char* error;
@@ -139,6 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"targetItemsCountMax", 3},
                                 {"allFadeoutImages", {RoomPath("Pic0")}}},
                                "allFadeoutImages: index"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 } // namespace

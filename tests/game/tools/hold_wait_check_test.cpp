@@ -1,5 +1,6 @@
 // The level check warns about a waiting tool whose wait would end before the
 // 0.4 s movement lock that starts with it (the tools would stay frozen).
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "game/level/LevelChecker.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-struct WaitCase {
-    const char* name;
+struct WaitCase : wl::test::NamedCase {
     const char* fields;
     bool warned;
 };
@@ -48,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "needsToShowClockAnimation": true)",
                                false},
                       WaitCase{"NotWaiting", R"("needsWaitTime": false, "waitTime": 0.1)", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    wl::test::CaseName{});
 
 } // namespace

@@ -2,11 +2,13 @@
 // finished tool for the phase in full (sound, particles, next-phase button)
 // or leaves the counting to the tool's timed work, gives movement back and
 // closes the popup.
+#include "CaseName.h"
 #include "TapTestScene.h"
 
 #include "game/level/TargetItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/PopupItem.h"
+#include "game/tools/ToolPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +79,7 @@ protected:
     PopupItem* item = nullptr;
 };
 
-struct FinishedCase {
+struct FinishedCase : wl::test::NamedCase {
     int currentPhase;
     bool nextPhaseButton;
 };
@@ -100,7 +102,9 @@ TEST_P(PopupChoiceFinishingThePhase, PlaysTheSuccessEffectsAndShowsTheWayOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, PopupChoiceFinishingThePhase,
-                         ::testing::Values(FinishedCase{0, true}, FinishedCase{1, false}));
+                         ::testing::Values(FinishedCase{"NotTheLastPhase", 0, true},
+                                           FinishedCase{"TheLastPhase", 1, false}),
+                         wl::test::CaseName{});
 
 TEST_F(Popup, AChoiceForAnUnfinishedToolCountsNothingButFreesTheToolsAndCloses) {
     Choose();
@@ -109,6 +113,27 @@ TEST_F(Popup, AChoiceForAnUnfinishedToolCountsNothingButFreesTheToolsAndCloses) 
     EXPECT_FALSE(s.nextPhase->activeSelf());
     EXPECT_TRUE(MovementGivenBack());
     ExpectClosing();
+}
+
+// A choice without a wait ends the tool's work: the tutorial panel the tool
+// showed goes and the button bar comes back, with the next-phase button in it,
+// so the player can move on.
+TEST_F(Popup, AChoiceWithoutAWaitHidesTheTutorialAndShowsTheBarWithTheNextPhaseButton) {
+    s.nextPhase->transform().SetParent(&s.buttons->transform());
+    pieces::ShowTutorial(hold->Parts()); // as the tool left them when it opened the popup
+    ASSERT_FALSE(s.buttons->activeSelf());
+    hold->itemsDone = {true};
+    Choose();
+    EXPECT_FALSE(s.tutorial->activeSelf());
+    EXPECT_TRUE(s.buttons->activeSelf());
+    EXPECT_TRUE(s.nextPhase->activeInHierarchy()) << "the next-phase button is on screen";
+}
+
+TEST_F(Popup, AChoiceForAnUnfinishedToolWithoutAWaitAlsoGivesTheBarBack) {
+    pieces::ShowTutorial(hold->Parts());
+    Choose();
+    EXPECT_FALSE(s.tutorial->activeSelf());
+    EXPECT_TRUE(s.buttons->activeSelf());
 }
 
 TEST_F(Popup, AChoiceThatNeedsAWaitLeavesTheCountingToTheToolsTimedWork) {

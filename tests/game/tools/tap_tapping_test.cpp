@@ -1,6 +1,7 @@
 // The tap tool picked up, dragged onto its target with the pointer and tapped:
 // the tap and last-tap states, the 0.7 s per tap, ignored taps, the finish and
 // what it reports to the level, release over empty space and a finished tool.
+#include "CaseName.h"
 #include "TapTestScene.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,29 @@ TEST_F(TapTool, ThreeTapsPlayTheTapStateTwiceThenTheFinalStateAndFinishAfterTheL
     EXPECT_EQ(s.Plays("StetoscopeSound"), 3);
 }
 
+// The glow the tool shows on its target goes out when the finished target
+// sends it home; it does not travel home with it.
+TEST_F(TapTool, TheOnTargetGlowGoesOutWhenTheToolLeavesForHome) {
+    OnTarget(1);
+    ASSERT_TRUE(s.onTarget->activeSelf());
+    s.TapTool();
+    w.Seconds(0.75);
+    ASSERT_TRUE(s.tap->itemsDone.at(0));
+    EXPECT_FALSE(s.onTarget->activeSelf());
+    w.Seconds(2); // at home
+    EXPECT_FALSE(s.drag->returningToStartPosition);
+    EXPECT_FALSE(s.onTarget->activeSelf());
+}
+
+TEST_F(TapTool, ASecondChildThatIsNotTheGlowStaysOnAtHome) {
+    s.onTarget->name = "Display"; // the pump's reading, kept after the last tap
+    OnTarget(1);
+    s.TapTool();
+    w.Seconds(2.75);
+    ASSERT_TRUE(s.tap->itemsDone.at(0));
+    EXPECT_TRUE(s.onTarget->activeSelf());
+}
+
 TEST_F(TapTool, OneTapNeededPlaysOnlyTheFinalState) {
     OnTarget(1);
     s.TapTool();
@@ -121,7 +145,7 @@ TEST_F(TapTool, TapsAreIgnoredUnlessTheToolIsAnimatedOverItsTarget) {
     EXPECT_FALSE(s.tap->CheckIfAllItemsAreFinished());
 }
 
-struct PhaseCase {
+struct PhaseCase : wl::test::NamedCase {
     std::vector<int> phaseQuests;
     int currentPhase;
     bool phaseFinished;
@@ -146,10 +170,10 @@ TEST_P(TapToolFinishingAPhase, FollowsTheFinishedToolContract) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, TapToolFinishingAPhase,
-                         ::testing::Values(PhaseCase{{1, 1}, 0, true, true},   // not the last
-                                           PhaseCase{{1, 1}, 1, true, false},  // the last phase
-                                           PhaseCase{{2, 1}, 0, false, false}) // one more to go
-);
+                         ::testing::Values(PhaseCase{"NotTheLastPhase", {1, 1}, 0, true, true},
+                                           PhaseCase{"TheLastPhase", {1, 1}, 1, true, false},
+                                           PhaseCase{"OneMoreToGo", {2, 1}, 0, false, false}),
+                         wl::test::CaseName{});
 
 TEST_F(TapTool, AFinishedToolCannotBePickedUpAgain) {
     OnTarget(1);

@@ -1,5 +1,6 @@
 // The tap tool's targets: how many are drawn at set-up, what becomes of the
 // candidates and indicators, and a tool with two targets, each tapped from 0.
+#include "CaseName.h"
 #include "TapTestScene.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ using namespace wardlark::test;
 
 namespace {
 
-struct CountCase {
+struct CountCase : wl::test::NamedCase {
     int candidates;
     int min, max;
     int chosen;
@@ -55,9 +56,13 @@ TEST_P(TapTargetCount, DrawsItsTargetsAndDestroysTheOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, TapTargetCount,
-                         ::testing::Values(CountCase{2, 1, 2, 1}, // the upper bound is excluded
-                                           CountCase{2, 2, 2, 2}, // equal bounds: exactly that
-                                           CountCase{3, 1, 1, 1}, CountCase{3, 2, 3, 2}));
+                         ::testing::Values(
+                             // the upper bound is excluded
+                             CountCase{"OneOfTwoBelowTwo", 2, 1, 2, 1},
+                             // equal bounds: exactly that
+                             CountCase{"TwoOfTwo", 2, 2, 2, 2}, CountCase{"OneOfThree", 3, 1, 1, 1},
+                             CountCase{"TwoOfThreeBelowThree", 3, 2, 3, 2}),
+                         wl::test::CaseName{});
 
 TEST(TapTargets, UnchosenCandidatesAreDestroyed) {
     wl::test::TestWorld w;

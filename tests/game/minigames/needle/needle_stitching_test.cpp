@@ -3,6 +3,7 @@
 // start point and then its end point, and the third stitch finishes the wound
 // the needle tool reached (kept from the moment the panel opened, although the
 // tool's activeGameobject is cleared as it glides home).
+#include "CaseName.h"
 #include "NeedleGame.h"
 
 #include <gmock/gmock.h>
@@ -33,8 +34,7 @@ TEST_F(NeedleGame, StartThenEndOfAThreadStitchesItOnce) {
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-struct Path {
-    const char* name;
+struct Path : wl::test::NamedCase {
     std::vector<std::string> zones;
 };
 
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Needle, NeedleWrongPaths,
                          ::testing::Values(Path{"EndThenStart", {"Collider12", "Collider11"}},
                                            Path{"StartOneStartTwoEndOne",
                                                 {"Collider11", "Collider21", "Collider12"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         wl::test::CaseName{});
 
 TEST_F(NeedleGame, AFingerAboveTheTopLineMovesTheNeedleOnlyAlongIt) {
     HoldLevel s(w, NeedleGamePlan());

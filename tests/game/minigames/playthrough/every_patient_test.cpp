@@ -3,6 +3,7 @@
 // to its first target with the pointer opens the game's panel, and closing
 // the panel with its button gives the tools back.
 #include "../../content/LevelSceneFixture.h"
+#include "CaseName.h"
 
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -16,7 +17,7 @@
 namespace wardlark::test {
 namespace {
 
-struct Case {
+struct Case : wl::test::NamedCase {
     int patient;
     const char* tool;
     const char* panel;
@@ -86,17 +87,15 @@ TEST_P(EveryPatient, BringsTheToolToItsTargetAndPlaysTheGame) {
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, EveryPatient,
-                         ::testing::Values(Case{1, "Needle", "NeedlePanel", 1},
-                                           Case{5, "Needle", "NeedlePanel", 1},
-                                           Case{1, "MouthLight", "MouthBacteriaPanel", 2},
-                                           Case{4, "MouthLight", "MouthBacteriaPanel", 2},
-                                           Case{6, "MouthLight", "MouthBacteriaPanel", 2},
-                                           Case{7, "MouthLight", "MouthBacteriaPanel", 2}),
-                         [](const auto& info) {
-                             return std::string(info.param.tool) + "OfPatient" +
-                                    std::to_string(info.param.patient);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Patients, EveryPatient,
+    ::testing::Values(Case{"NeedleOfPatient1", 1, "Needle", "NeedlePanel", 1},
+                      Case{"NeedleOfPatient5", 5, "Needle", "NeedlePanel", 1},
+                      Case{"MouthLightOfPatient1", 1, "MouthLight", "MouthBacteriaPanel", 2},
+                      Case{"MouthLightOfPatient4", 4, "MouthLight", "MouthBacteriaPanel", 2},
+                      Case{"MouthLightOfPatient6", 6, "MouthLight", "MouthBacteriaPanel", 2},
+                      Case{"MouthLightOfPatient7", 7, "MouthLight", "MouthBacteriaPanel", 2}),
+    wl::test::CaseName{});
 
 } // namespace
 } // namespace wardlark::test
