@@ -6,7 +6,6 @@
 #include "alloc_counter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/EngineModules.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Zone.h"
@@ -78,7 +77,7 @@ void BM_PhysicsStep60Zones(benchmark::State& state) {
     World world;
     AddZones(world, MakeCanvas(world));
     world.StepFrames(3); // lay out, enable, first overlaps
-    PhysicsModule& physics = EngineModules::Physics(world);
+    PhysicsModule& physics = world.Module<PhysicsModule>();
     const auto before = bench::Allocations();
     std::int64_t steps = 0;
     for (auto _ : state) {
@@ -149,7 +148,7 @@ void BM_SteadyFrameCanvasZonesDrag(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
-    state.counters["drawn"] = static_cast<double>(EngineModules::Ui(world).drawList().size());
+    state.counters["drawn"] = static_cast<double>(world.Module<UiModule>().drawList().size());
     state.counters["dragging"] = scroll->dragging() ? 1 : 0;
 }
 BENCHMARK(BM_SteadyFrameCanvasZonesDrag);

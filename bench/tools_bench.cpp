@@ -5,7 +5,6 @@
 #include "alloc_counter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/EngineModules.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Zone.h"
@@ -74,7 +73,7 @@ void BM_PhysicsStepTenToolsOverThirtyTargets(benchmark::State& state) {
     World world;
     BuildLevel(world);
     world.StepFrames(3); // lay out, enable, first overlaps
-    PhysicsModule& physics = EngineModules::Physics(world);
+    PhysicsModule& physics = world.Module<PhysicsModule>();
     const auto before = bench::Allocations();
     std::int64_t steps = 0;
     for (auto _ : state) {
@@ -107,7 +106,7 @@ void BM_SteadyFrameTenToolsRubbing(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
-    state.counters["pairs"] = EngineModules::Physics(world).pairCount();
+    state.counters["pairs"] = world.Module<PhysicsModule>().pairCount();
 }
 BENCHMARK(BM_SteadyFrameTenToolsRubbing);
 } // namespace

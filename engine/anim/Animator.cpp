@@ -4,6 +4,7 @@
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/ControllerLibrary.h"
 #include "engine/anim/TrackBinding.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

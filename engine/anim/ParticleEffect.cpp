@@ -1,6 +1,7 @@
 #include "engine/anim/ParticleEffect.h"
 
 #include "engine/anim/AnimationModule.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -1,7 +1,12 @@
 #pragma once
 // A component is a piece of behaviour attached to a scene object. The engine
 // calls its callbacks in a fixed, documented order (see World.h).
-#include "engine/core/ComponentRegistry.h"
+//
+// This header stays light: it is in every component. Registering a class
+// (WL_COMPONENT) needs engine/core/ComponentRegistry.h, declaring its fields
+// engine/core/ComponentFields.h.
+#include "engine/core/Assets.h"
+#include "engine/core/OpArg.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 
@@ -13,6 +18,7 @@ namespace wl {
 class GameObject;
 class Transform;
 class World;
+struct ComponentType;
 struct PointerEvent;
 
 class Component : public Object {

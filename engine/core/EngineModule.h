@@ -1,6 +1,8 @@
 #pragma once
-// An engine module (physics, input, animation, audio, rendering) hooks into the
-// phases of the frame. Modules are created on first use by World::Module<M>().
+// An engine module (scenes, screen, user interface, physics, input, animation,
+// audio, the front end's drawing) hooks into the phases of the frame. The world
+// creates the engine's modules when it is made, in frame order (see
+// EngineModuleList.cpp), so every phase runs its modules in one fixed order.
 namespace wl {
 
 class World;
@@ -9,6 +11,7 @@ class GameObject;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    virtual void ApplySceneLoad(World&) {} // the load asked for in the previous frame
     virtual void SampleInput(World&) {}
     virtual void FixedStep(World&, float /*dt*/) {}
     virtual void DispatchInput(World&) {}

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, active flag, transform and components.
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 
 #include <memory>
@@ -82,45 +83,6 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
     for (Transform* c : transform_.children())
         if (T* t = c->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
-}
-
-// ---- reference fields (need GameObject complete) ----
-template <class T> std::string FieldTraits<Ref<T>>::Name() {
-    if constexpr (std::is_same_v<T, GameObject>)
-        return "object";
-    else
-        return "component " + ComponentRegistry::Get().Of<T>().name;
-}
-
-template <class T>
-void FieldTraits<Ref<T>>::Read(const nlohmann::json& j, Ref<T>& v, FieldContext& ctx) {
-    if (j.is_null()) {
-        v.reset();
-        return;
-    }
-    if (!j.is_string())
-        detail::ThrowFieldError("expected a path to an object, got " + detail::JsonTypeName(j));
-    const auto path = j.get<std::string>();
-    GameObject* target = ctx.ResolvePath(path);
-    if (!target) detail::ThrowFieldError("no object at path '" + path + "'");
-    if constexpr (std::is_same_v<T, GameObject>) {
-        v = Ref<GameObject>(target);
-    } else {
-        T* component = target->GetComponent<T>();
-        if (!component)
-            detail::ThrowFieldError("object '" + path + "' has no " +
-                                    ComponentRegistry::Get().Of<T>().name);
-        v = Ref<T>(component);
-    }
-}
-
-template <class T> nlohmann::json FieldTraits<Ref<T>>::Write(const Ref<T>& v) {
-    T* target = v.get();
-    if (!target) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>)
-        return target->Path();
-    else
-        return target->gameObject().Path();
 }
 
 } // namespace wl

@@ -4,31 +4,58 @@
 // missing instead of dangling. Copying a Ref never allocates.
 #include "engine/core/ScriptError.h"
 
-#include <memory>
+#include <cstddef>
 #include <type_traits>
+#include <utility>
 
 namespace wl {
 
 struct LifeToken {
     bool alive = true;
+    long holders = 1; // the object and every Ref to it; the last one frees the token
+};
+
+// Shares one life token; the count is plain, since objects live on the main thread.
+class LifeHandle {
+public:
+    LifeHandle() = default;
+    explicit LifeHandle(LifeToken* adopted) : token_(adopted) {}
+    LifeHandle(const LifeHandle& other) : token_(other.token_) {
+        if (token_) ++token_->holders;
+    }
+    LifeHandle(LifeHandle&& other) noexcept : token_(std::exchange(other.token_, nullptr)) {}
+    LifeHandle& operator=(LifeHandle other) noexcept {
+        std::swap(token_, other.token_);
+        return *this;
+    }
+    ~LifeHandle() { reset(); }
+    void reset() {
+        if (token_ && --token_->holders == 0) delete token_;
+        token_ = nullptr;
+    }
+    LifeToken* operator->() const { return token_; }
+    explicit operator bool() const { return token_ != nullptr; }
+
+private:
+    LifeToken* token_ = nullptr;
 };
 
 // Base of everything a Ref can point at.
 class Object {
 public:
-    Object() : life_(std::make_shared<LifeToken>()) {}
+    Object() : life_(new LifeToken) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { life_->alive = false; }
 
-    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+    const LifeHandle& Life() const { return life_; }
     bool Alive() const { return life_->alive; }
 
 protected:
     void MarkDead() { life_->alive = false; }
 
 private:
-    std::shared_ptr<LifeToken> life_;
+    LifeHandle life_;
 };
 
 template <class T> class Ref {
@@ -69,7 +96,7 @@ private:
         return p;
     }
     T* ptr_ = nullptr;
-    std::shared_ptr<LifeToken> life_;
+    LifeHandle life_;
 };
 
 } // namespace wl

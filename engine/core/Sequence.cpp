@@ -66,8 +66,11 @@ void WaitEndOfFrame::await_suspend(Sequence::Handle h) const noexcept {
     Begin(h, WaitKind::EndOfFrame);
 }
 
-void WaitCondition::await_suspend(Sequence::Handle h) noexcept {
-    if (SequenceState* s = Begin(h, WaitKind::Condition)) s->condition = std::move(condition);
+void detail::BeginConditionWait(Sequence::Handle h, bool (*check)(void*), void* awaiter) noexcept {
+    if (SequenceState* s = Begin(h, WaitKind::Condition)) {
+        s->condition = check;
+        s->conditionAwaiter = awaiter;
+    }
 }
 
 } // namespace wl

@@ -10,11 +10,9 @@
 // ends, and an error that ends the awaited one is thrown again at the
 // `co_await`, so it ends the awaiting one too unless caught there.
 #include <coroutine>
-#include <cstdint>
 #include <exception>
-#include <functional>
-#include <memory>
-#include <string>
+#include <type_traits>
+#include <utility>
 
 namespace wl {
 
@@ -103,11 +101,20 @@ struct WaitEndOfFrame {
     void await_suspend(Sequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
-struct WaitCondition {
-    std::function<bool()> condition;
+namespace detail {
+// The scheduler checks the condition through the awaiter, which lives in the
+// waiting sequence's frame until it resumes, so a wait allocates nothing.
+void BeginConditionWait(Sequence::Handle h, bool (*check)(void*), void* awaiter) noexcept;
+} // namespace detail
+
+template <class F> struct WaitCondition {
+    F condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) noexcept;
+    void await_suspend(Sequence::Handle h) noexcept { detail::BeginConditionWait(h, &Check, this); }
     void await_resume() const noexcept {}
+    static bool Check(void* self) {
+        return static_cast<bool>(static_cast<WaitCondition*>(self)->condition());
+    }
 };
 
 // Scaled seconds (following the time scale); 0 means the next frame.
@@ -123,8 +130,10 @@ inline WaitNextFrame NextFrame() {
 inline WaitEndOfFrame EndOfFrame() {
     return {};
 }
-inline WaitCondition WaitUntil(std::function<bool()> condition) {
-    return {std::move(condition)};
+// From the next frame on, once per frame until `condition()` is true. A
+// condition that throws ends its sequence with an error line.
+template <class F> WaitCondition<std::decay_t<F>> WaitUntil(F&& condition) {
+    return {std::forward<F>(condition)};
 }
 
 } // namespace wl

@@ -47,6 +47,7 @@ bool SequenceScheduler::Start(Component& owner, Sequence sequence, std::string n
 void SequenceScheduler::ResumeOne(SequenceState& s) {
     s.wait = WaitKind::None;
     s.condition = nullptr;
+    s.conditionAwaiter = nullptr;
     s.running = true;
     s.current.resume();
     s.running = false;
@@ -92,7 +93,7 @@ int SequenceScheduler::Count() const {
 // only then, so a waiting condition costs no allocation per frame.
 bool SequenceScheduler::ConditionHolds(SequenceState& s) {
     try {
-        return s.condition && s.condition();
+        return s.condition && s.condition(s.conditionAwaiter);
     } catch (...) {
         LogError(s, "condition of ", std::current_exception());
         if (!s.finished) Finish(s); // only this one: others of the same name go on

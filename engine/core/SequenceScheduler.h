@@ -4,7 +4,6 @@
 #include "engine/core/Sequence.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +29,8 @@ struct SequenceState {
     double waitSeconds = 0;
     std::uint64_t waitFrame = 0;
     bool waitBeganAtEndOfFrame = false; // an end-of-frame wait begun there resumes next frame
-    std::function<bool()> condition;
+    bool (*condition)(void*) = nullptr; // checks the awaiter of a condition wait
+    void* conditionAwaiter = nullptr;
     bool running = false;
     bool stopped = false;
     bool finished = false;

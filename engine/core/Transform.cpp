@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,13 +96,13 @@ void Transform::SetAsLastSibling() {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto& list = parent_ ? parent_->children_ : owner_.world().MutableRoots();
+    auto& list = parent_ ? parent_->children_ : WorldInternal::Roots(owner_.world());
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
-    owner_.world().HierarchyChanged();
+    WorldInternal::HierarchyChanged(owner_.world());
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
@@ -125,10 +126,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     const Vec3 worldScale = lossyScale();
     const bool wasActive = owner_.activeInHierarchy();
 
-    auto& oldList = parent_ ? parent_->children_ : owner_.world().MutableRoots();
+    auto& oldList = parent_ ? parent_->children_ : WorldInternal::Roots(owner_.world());
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = newParent;
-    auto& newList = parent_ ? parent_->children_ : owner_.world().MutableRoots();
+    auto& newList = parent_ ? parent_->children_ : WorldInternal::Roots(owner_.world());
     newList.push_back(this);
 
     if (keepWorld) {
@@ -137,8 +138,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
         localScale = SafeDivide(worldScale, parentScale);
     }
-    owner_.world().HierarchyChanged();
-    owner_.world().ApplyActivityChange(owner_, wasActive);
+    WorldInternal::HierarchyChanged(owner_.world());
+    WorldInternal::ApplyActivityChange(owner_.world(), owner_, wasActive);
 }
 
 } // namespace wl

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace wl {
 namespace {
@@ -12,11 +13,10 @@ World* gCurrent = nullptr;
 
 } // namespace
 
-World::World()
-    : sequences_(std::make_unique<SequenceScheduler>(*this)),
-      scenes_(std::make_unique<SceneManager>(*this)) {
+World::World() : sequences_(std::make_unique<SequenceScheduler>(*this)) {
     previousCurrent_ = gCurrent;
     gCurrent = this;
+    CreateEngineModules();
 }
 
 World::~World() {
@@ -26,6 +26,7 @@ World::~World() {
     while (!roots_.empty())
         RemoveNow(roots_.front()->gameObject());
     modules_.clear();
+    moduleById_.clear();
     if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
@@ -266,7 +267,7 @@ void World::EndBuild(const std::vector<GameObject*>& roots) {
     for (GameObject* r : roots)
         if (r)
             for (size_t i = 0; i < modules_.size(); ++i)
-                modules_[i].second->TreeBuilt(*this, *r);
+                modules_[i]->TreeBuilt(*this, *r);
     std::vector<Component*> comps;
     for (GameObject* r : roots) {
         if (!r) continue;
@@ -311,7 +312,8 @@ void World::Step() {
 
 void World::Step(float delta) {
     phase_ = FramePhase::LoadScene;
-    scenes_->ApplyPending();
+    for (size_t i = 0; i < modules_.size(); ++i)
+        modules_[i]->ApplySceneLoad(*this);
 
     phase_ = FramePhase::AdvanceTime;
     if (!(delta >= 0)) delta = 0; // NaN or negative
@@ -324,7 +326,7 @@ void World::Step(float delta) {
 
     phase_ = FramePhase::SampleInput;
     for (size_t i = 0; i < modules_.size(); ++i)
-        modules_[i].second->SampleInput(*this);
+        modules_[i]->SampleInput(*this);
 
     phase_ = FramePhase::FirstFrame;
     RunFirstFrames();
@@ -335,12 +337,12 @@ void World::Step(float delta) {
     while (fixedClock_ + fixed <= time_.time + 1e-9) {
         fixedClock_ += fixed;
         for (size_t i = 0; i < modules_.size(); ++i)
-            modules_[i].second->FixedStep(*this, static_cast<float>(fixed));
+            modules_[i]->FixedStep(*this, static_cast<float>(fixed));
     }
 
     phase_ = FramePhase::Pointer;
     for (size_t i = 0; i < modules_.size(); ++i)
-        modules_[i].second->DispatchInput(*this);
+        modules_[i]->DispatchInput(*this);
 
     phase_ = FramePhase::Frame;
     SnapshotOrder();
@@ -353,7 +355,7 @@ void World::Step(float delta) {
 
     phase_ = FramePhase::Animate;
     for (size_t i = 0; i < modules_.size(); ++i)
-        modules_[i].second->Animate(*this, time_.deltaTime);
+        modules_[i]->Animate(*this, time_.deltaTime);
 
     phase_ = FramePhase::AfterFrame;
     SnapshotOrder();
@@ -366,7 +368,7 @@ void World::Step(float delta) {
 
     phase_ = FramePhase::Render;
     for (size_t i = 0; i < modules_.size(); ++i)
-        modules_[i].second->Render(*this);
+        modules_[i]->Render(*this);
     SnapshotOrder();
     for (Component* c : snapshot_)
         if (c->live_ && !c->owner_->pendingDestroy_)
@@ -421,7 +423,7 @@ void World::SendQuit() {
 
 void World::NotifySceneLoaded(int sceneIndex) {
     for (size_t i = 0; i < modules_.size(); ++i)
-        modules_[i].second->SceneLoaded(*this, sceneIndex);
+        modules_[i]->SceneLoaded(*this, sceneIndex);
     std::vector<Ref<Component>> live;
     for (Component* c : ExecutionOrder())
         if (c->live_) live.emplace_back(c);
@@ -489,7 +491,7 @@ void World::RemoveNow(GameObject& object) {
             }
     for (GameObject* o : subtree)
         for (size_t i = 0; i < modules_.size(); ++i)
-            modules_[i].second->ObjectRemoved(*this, *o);
+            modules_[i]->ObjectRemoved(*this, *o);
 
     // Detach the subtree root, then free every object of the subtree.
     auto& list = object.transform_.parent_ ? object.transform_.parent_->children_ : roots_;
@@ -517,15 +519,20 @@ void World::DestroyAllExcept(const std::vector<GameObject*>& keep) {
 
 // ---------------------------------------------------------------- modules
 
-EngineModule* World::FindModuleByType(std::type_index type) const {
-    for (auto& [t, m] : modules_)
-        if (t == type) return m.get();
-    return nullptr;
+std::size_t detail::NextModuleId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
-EngineModule& World::AddModule(std::type_index type, std::unique_ptr<EngineModule> module) {
-    modules_.emplace_back(type, std::move(module));
-    return *modules_.back().second;
+EngineModule* World::FindModuleById(std::size_t id) const {
+    return id < moduleById_.size() ? moduleById_[id] : nullptr;
+}
+
+EngineModule& World::AddModule(std::size_t id, std::unique_ptr<EngineModule> module) {
+    if (id >= moduleById_.size()) moduleById_.resize(id + 1, nullptr);
+    moduleById_[id] = module.get();
+    modules_.push_back(std::move(module));
+    return *modules_.back();
 }
 
 } // namespace wl

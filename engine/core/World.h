@@ -3,7 +3,7 @@
 // sequences, the engine modules and the scenes, and runs the frame.
 //
 // Frame order (World::Step):
-//   1. apply a scene load asked for in the previous frame
+//   1. apply a scene load asked for in the previous frame (modules: ApplySceneLoad)
 //   2. advance the clocks
 //   3. sample input                          (modules: SampleInput)
 //   4. first-frame callbacks that are due    (OnFirstFrame)
@@ -14,9 +14,11 @@
 //   9. animation controllers and particles   (modules: Animate)
 //  10. after-update callbacks                (OnAfterFrame)
 //  11. deferred destruction
-//  12. rendering, then after-render callbacks (modules: Render; OnAfterRender)
+//  12. rendering, then after-render callbacks (modules: Render, the front
+//      end's render hook last; OnAfterRender)
 //  13. sequences waiting on the end of the frame
 //
+// Within a phase the modules run in the order of EngineModuleList.cpp.
 // Callbacks run in execution order: class priority (lower first), then the
 // hierarchy in pre-order, then the component's place on its object.
 #include "engine/core/EngineModule.h"
@@ -26,17 +28,28 @@
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace wl {
 
 class SceneManager;
 class SequenceScheduler;
+
+namespace detail {
+// A small number per module type, the same in every world, so that finding a
+// module is one index (sounds and zones find theirs on every call).
+std::size_t NextModuleId();
+template <class M> std::size_t ModuleId() {
+    static const std::size_t id = NextModuleId();
+    return id;
+}
+} // namespace detail
 
 enum class FramePhase {
     Idle,
@@ -73,6 +86,10 @@ public:
     // object and everything below it receive no callbacks.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    // Removes an object and its subtree at once, with their destruction
+    // callbacks (loaders discarding a failed build, set-up before a run,
+    // teardown). Frames use Destroy().
+    void DestroyNow(GameObject& object) { RemoveNow(object); }
     // Copies `source` with its subtree; references inside the copy point into
     // the copy. An active copy's creation and enable callbacks run in the call.
     GameObject* Instantiate(const GameObject& source, GameObject* parent = nullptr);
@@ -89,7 +106,6 @@ public:
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
 
     const std::vector<Transform*>& Roots() const { return roots_; }
-    std::vector<Transform*>& MutableRoots() { return roots_; }
 
     // ---- clocks, random ----
     Time& time() { return time_; }
@@ -107,11 +123,19 @@ public:
     FramePhase phase() const { return phase_; }
     void SendAppPause(bool paused);
     void SendQuit();
+    int SequenceCount() const; // sequences running in this world
 
     // ---- modules and scenes ----
+    // The engine's modules exist from the world's creation, in frame order:
+    // scenes, screen, user interface, physics, input, animation, audio, and the
+    // front end's render hook. A module of any other type is added after them
+    // on its first use.
     template <class M> M& Module();
     template <class M> M* FindModule() const;
     SceneManager& scenes() { return *scenes_; }
+    // What the front end draws in the rendering phase (after the layout, before
+    // the after-render callbacks); replaces the hook set before.
+    void SetRenderHook(std::function<void(World&)> draw);
 
     // ---- building (scene loading, copying) ----
     // While building, new objects and components get no callbacks; EndBuild
@@ -120,24 +144,17 @@ public:
     void EndBuild(const std::vector<GameObject*>& roots);
     bool building() const { return building_ > 0; }
 
-    // ---- internal (used by GameObject, Transform, Component) ----
-    void HierarchyChanged() { orderDirty_ = true; }
+private:
+    // The engine's own parts reach the rest through WorldInternal.h.
+    friend class GameObject;
+    friend class Component;
+    friend struct WorldInternal;
     void ApplyActivityChange(GameObject& object, bool wasActiveInHierarchy);
     bool StartSequence(Component& owner, Sequence sequence, std::string name);
     void StopSequences(const Component& owner, std::optional<std::string_view> name);
     int CountSequences(const Component& owner) const;
-    int SequenceCount() const;
-    // Removes every top-level object that is neither marked to survive loads nor
-    // in `keep`, at once (scene loads).
     void DestroyAllExcept(const std::vector<GameObject*>& keep);
-    // Removes an object and its subtree at once, with their destruction callbacks
-    // (loaders discarding a failed build, teardown). Frames use Destroy().
-    void DestroyNow(GameObject& object) { RemoveNow(object); }
     void NotifySceneLoaded(int sceneIndex);
-
-private:
-    friend class GameObject;
-    friend class Component;
     void ComponentAttached(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);
@@ -149,8 +166,10 @@ private:
     void RunFirstFrames();
     void FlushDestroyed();
     void RemoveNow(GameObject& object);
-    EngineModule* FindModuleByType(std::type_index type) const;
-    EngineModule& AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
+    EngineModule* FindModuleById(std::size_t id) const;
+    EngineModule& AddModule(std::size_t id, std::unique_ptr<EngineModule> module);
+    void CreateEngineModules(); // the list, in frame order: EngineModuleList.cpp
+    template <class M> M& AddEngineModule();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
@@ -163,8 +182,9 @@ private:
 
     std::unique_ptr<SequenceScheduler> sequences_;
 
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
-    std::unique_ptr<SceneManager> scenes_;
+    std::vector<std::unique_ptr<EngineModule>> modules_; // in frame order
+    std::vector<EngineModule*> moduleById_;              // by detail::ModuleId<M>()
+    SceneManager* scenes_ = nullptr;                     // one of the modules
 
     Time time_;
     double fixedClock_ = 0;
@@ -203,12 +223,13 @@ template <class T> std::vector<T*> World::FindAll(bool includeInactive) const {
 }
 
 template <class M> M& World::Module() {
-    if (EngineModule* m = FindModuleByType(typeid(M))) return static_cast<M&>(*m);
-    return static_cast<M&>(AddModule(typeid(M), std::make_unique<M>(*this)));
+    const std::size_t id = detail::ModuleId<M>();
+    if (EngineModule* m = FindModuleById(id)) return static_cast<M&>(*m);
+    return static_cast<M&>(AddModule(id, std::make_unique<M>(*this)));
 }
 
 template <class M> M* World::FindModule() const {
-    return static_cast<M*>(FindModuleByType(typeid(M)));
+    return static_cast<M*>(FindModuleById(detail::ModuleId<M>()));
 }
 
 } // namespace wl

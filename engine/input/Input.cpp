@@ -2,14 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/EngineModules.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/Screen.h"
 
 namespace wl {
 namespace {
-// Getters never create the modules (they may run while the world runs them).
+// Without a running world, getters read the defaults.
 InputModule* Current() {
     World* w = World::Current();
     return w ? w->FindModule<InputModule>() : nullptr;
@@ -26,7 +25,7 @@ void Input::Push(const InputEvent& event) {
 }
 
 void Input::Push(World& world, const InputEvent& event) {
-    EngineModules::Input(world).Push(event);
+    world.Module<InputModule>().Push(event);
 }
 
 Vec2 Input::PointerPosition() {

@@ -2,14 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/EngineModules.h"
 #include "engine/input/ScreenModule.h"
 
 #include <cmath>
 
 namespace wl {
 namespace {
-// Getters never create the modules (they may run while the world runs them).
+// Without a running world, getters read the defaults.
 const ScreenState& Read() {
     static const ScreenState defaults;
     World* w = World::Current();
@@ -23,7 +22,7 @@ ScreenState* Writable(const char* what) {
         Log::Errorf("{}: no world is running", what);
         return nullptr;
     }
-    return &EngineModules::Screen(*w).state;
+    return &w->Module<ScreenModule>().state;
 }
 } // namespace
 

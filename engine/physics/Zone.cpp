@@ -1,10 +1,10 @@
 #include "engine/physics/Zone.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/EngineModules.h"
-#include "engine/core/GuardedCall.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/ZoneShape.h"
 
@@ -45,7 +45,7 @@ void Bounds(ZoneShape& s) {
 } // namespace
 
 void Zone::OnEnable() {
-    EngineModules::Physics(world()).Register(*this);
+    world().Module<PhysicsModule>().Register(*this);
 }
 
 void Zone::OnDisable() {

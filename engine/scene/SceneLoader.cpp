@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/JsonSafe.h"
 
 #include <cmath>
@@ -426,13 +427,18 @@ GameObject* SceneLoader::BuildPrefab(std::string_view prefabName, GameObject* pa
 
 std::vector<LoadIssue> SceneLoader::CheckSceneText(std::string_view fileLabel,
                                                    std::string_view text) {
+    return InspectScene(fileLabel, text, [](World&) {});
+}
+
+std::vector<LoadIssue> SceneLoader::InspectScene(std::string_view fileLabel, std::string_view text,
+                                                 const std::function<void(World&)>& inspect) {
     World* previous = World::Current();
     std::vector<LoadIssue> issues;
     {
         World scratch;
         SceneLoader loader(scratch);
         std::vector<GameObject*> roots;
-        loader.BuildScene(fileLabel, text, roots, issues);
+        if (loader.BuildScene(fileLabel, text, roots, issues)) inspect(scratch);
         for (GameObject* r : roots)
             scratch.DestroyNow(*r);
     }
@@ -442,7 +448,13 @@ std::vector<LoadIssue> SceneLoader::CheckSceneText(std::string_view fileLabel,
 
 std::vector<LoadIssue> SceneLoader::CheckPrefab(std::string_view prefabName) {
     json scene = {{"objects", json::array({json{{"prefab", std::string(prefabName)}}})}};
-    return CheckSceneText("prefabs/" + std::string(prefabName) + ".json", scene.dump());
+    auto issues = CheckSceneText("prefabs/" + std::string(prefabName) + ".json", scene.dump());
+    // A path from the scene's root ("/Canvas/...") names an object of the scene the
+    // prefab is placed in; it is checked with that scene, not with the prefab alone.
+    std::erase_if(issues, [](const LoadIssue& issue) {
+        return issue.message.find("no object at path '/") != std::string::npos;
+    });
+    return issues;
 }
 
 } // namespace wl

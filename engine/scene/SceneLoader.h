@@ -45,6 +45,12 @@ public:
 
     // Reads and checks a scene or prefab file in a scratch world.
     static std::vector<LoadIssue> CheckSceneText(std::string_view fileLabel, std::string_view text);
+    // Builds a scene from file text in a scratch world of its own, without
+    // running it, and lets `inspect` look at it when it built without issues.
+    // Then the scratch world goes (with its objects' destruction callbacks) and
+    // the world current before is current again. Returns the load issues.
+    static std::vector<LoadIssue> InspectScene(std::string_view fileLabel, std::string_view text,
+                                               const std::function<void(World&)>& inspect);
     static std::vector<LoadIssue> CheckPrefab(std::string_view prefabName);
 
     // Object keys added by other engine parts (the user-interface rectangle).

@@ -3,6 +3,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldInternal.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <nlohmann/json.hpp>
@@ -117,13 +118,13 @@ std::optional<std::string> SceneManager::LoadSceneNow(std::string_view name) {
         return "scene '" + std::string(name) + "' has " + std::to_string(issues.size()) +
                " mistake(s)";
     }
-    world_.DestroyAllExcept(roots);
+    WorldInternal::DestroyAllExcept(world_, roots);
     activeName_ = std::string(name);
     activeIndex_ = IndexOf(name);
     // The loader ended its own build; activate the new scene's objects now that the old are gone.
     world_.BeginBuild();
     world_.EndBuild(roots);
-    world_.NotifySceneLoaded(activeIndex_);
+    WorldInternal::NotifySceneLoaded(world_, activeIndex_);
     for (auto& op : asyncLoads_)
         if (op->sceneName == name) {
             op->isDone = true;

@@ -3,6 +3,8 @@
 // asked for takes effect at the start of the next frame, when the old scene's
 // objects are destroyed (except those marked to survive), the new scene's
 // objects are created and every component hears the loaded scene's index.
+#include "engine/core/EngineModule.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +23,11 @@ struct AsyncLoad {
     float progress = 0;
 };
 
-class SceneManager {
+class SceneManager : public EngineModule {
 public:
     explicit SceneManager(World& world);
+
+    void ApplySceneLoad(World&) override { ApplyPending(); }
 
     // The scene list; read from assets/scenes.json by default.
     void SetSceneList(std::vector<std::string> names);
@@ -46,7 +50,7 @@ public:
     const std::string& ActiveSceneName() const { return activeName_; }
     int ActiveSceneIndex() const { return activeIndex_; }
 
-    void ApplyPending(); // called by the world at the start of a frame
+    void ApplyPending(); // the load asked for, at the start of a frame
 
 private:
     std::optional<std::string> ReadSceneText(std::string_view name, std::string& text);

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneTransition.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"

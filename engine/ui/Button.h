@@ -15,6 +15,7 @@
 // number, a string, true / false, or, for an object argument, a path. Loading
 // checks that the target, the component, the operation and the argument fit.
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/input/EngineModules.h"
+#include "engine/core/ComponentFields.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiModule.h"
 
 namespace wl {
 
@@ -10,7 +12,7 @@ WL_COMPONENT(Canvas, 0) {
 }
 
 void Canvas::OnEnable() {
-    EngineModules::Ensure(world());
+    world().Module<UiModule>().RectanglesInUse();
 }
 
 } // namespace wl

@@ -20,10 +20,9 @@ namespace wl {
 
 class Canvas : public Component {
 public:
+    void OnEnable() override; // starts the layout pass of this world
     int sortingOrder = 0;
     bool overrideSorting = false;
-
-    void OnEnable() override; // makes sure the layout pass runs in this world
 };
 
 } // namespace wl

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 
 namespace wl {

@@ -7,7 +7,7 @@
 //       static constexpr std::pair<TextAlignment, const char*> values[] = {...};
 //   };
 //   template <> struct FieldTraits<TextAlignment> : EnumFieldTraits<TextAlignment> {};
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/ComponentFields.h"
 
 #include <string>
 #include <utility>

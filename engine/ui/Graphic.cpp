@@ -1,5 +1,8 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/ComponentFields.h"
+#include "engine/ui/UiFields.h"
+
 namespace wl {
 
 WL_COMPONENT(Graphic, 0) {

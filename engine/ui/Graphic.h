@@ -12,7 +12,6 @@
 // "alignment": "UpperLeft"}, {"type": "RawImage", "texture": "photo"}.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/ui/EnumField.h"
 
 #include <string>
 
@@ -53,16 +52,5 @@ public:
     Font font{"ComicNeue"};
     TextAlignment alignment = TextAlignment::MiddleCenter;
 };
-
-template <> struct EnumNames<TextAlignment> {
-    static constexpr const char* type = "alignment";
-    static constexpr std::pair<TextAlignment, const char*> values[] = {
-        {TextAlignment::UpperLeft, "UpperLeft"},       {TextAlignment::UpperCenter, "UpperCenter"},
-        {TextAlignment::UpperRight, "UpperRight"},     {TextAlignment::MiddleLeft, "MiddleLeft"},
-        {TextAlignment::MiddleCenter, "MiddleCenter"}, {TextAlignment::MiddleRight, "MiddleRight"},
-        {TextAlignment::LowerLeft, "LowerLeft"},       {TextAlignment::LowerCenter, "LowerCenter"},
-        {TextAlignment::LowerRight, "LowerRight"}};
-};
-template <> struct FieldTraits<TextAlignment> : EnumFieldTraits<TextAlignment> {};
 
 } // namespace wl

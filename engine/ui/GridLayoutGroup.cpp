@@ -1,6 +1,8 @@
 #include "engine/ui/GridLayoutGroup.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiFields.h"
 
 #include <algorithm>
 #include <cmath>

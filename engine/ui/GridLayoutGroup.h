@@ -40,20 +40,4 @@ public:
     void CellCounts(int childCount, Vec2 size, int& columns, int& rows) const;
 };
 
-template <> struct EnumNames<GridAxis> {
-    static constexpr const char* type = "axis";
-    static constexpr std::pair<GridAxis, const char*> values[] = {
-        {GridAxis::Horizontal, "Horizontal"}, {GridAxis::Vertical, "Vertical"}};
-};
-template <> struct FieldTraits<GridAxis> : EnumFieldTraits<GridAxis> {};
-
-template <> struct EnumNames<GridConstraint> {
-    static constexpr const char* type = "grid constraint";
-    static constexpr std::pair<GridConstraint, const char*> values[] = {
-        {GridConstraint::Flexible, "Flexible"},
-        {GridConstraint::FixedColumnCount, "FixedColumnCount"},
-        {GridConstraint::FixedRowCount, "FixedRowCount"}};
-};
-template <> struct FieldTraits<GridConstraint> : EnumFieldTraits<GridConstraint> {};
-
 } // namespace wl

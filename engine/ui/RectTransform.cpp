@@ -1,12 +1,14 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonSafe.h"
-#include "engine/input/EngineModules.h"
+#include "engine/core/World.h"
 #include "engine/input/ViewGeometry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/UiModule.h"
 
 #include <cmath>
 
@@ -49,7 +51,7 @@ bool ReadVec2(const nlohmann::json& j, Vec2& out) {
 }
 
 void ReadRectKey(GameObject& o, const nlohmann::json& j, std::vector<std::string>& errors) {
-    EngineModules::Ensure(o.world()); // so the built tree is laid out before it comes alive
+    o.world().Module<UiModule>().RectanglesInUse(); // a scene with rectangles is laid out
     if (!j.is_object()) {
         errors.push_back("expected an object such as {\"anchorMin\": [0, 0], \"pos\": [x, y], "
                          "\"size\": [w, h]}, got " +
@@ -175,10 +177,6 @@ void RectTransform::GetWorldCorners(Vec3 out[4]) const {
         out[i] = transform().TransformPoint(Vec3(local[i], 0));
 }
 
-void RectTransform::OnEnable() {
-    EngineModules::Ensure(world());
-}
-
 void RectTransform::Apply() {
     layout::RunSubtree(gameObject());
 }
@@ -188,6 +186,10 @@ Rect RectTransform::RectOf(const GameObject& object) {
         return {{-kCanvasWidth / 2, -kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}};
     if (const RectTransform* rt = object.GetComponent<RectTransform>()) return rt->rect();
     return {};
+}
+
+void RectTransform::OnEnable() {
+    world().Module<UiModule>().RectanglesInUse();
 }
 
 } // namespace wl

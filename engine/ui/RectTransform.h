@@ -59,6 +59,7 @@ struct RectLayoutState {
 
 class RectTransform : public Component {
 public:
+    void OnEnable() override; // starts the layout pass of this world
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -85,8 +86,6 @@ public:
 
     // Brings this rectangle, its transform and those below it into agreement now.
     void Apply();
-
-    void OnEnable() override; // makes sure the layout pass runs in this world
 
     // Used by the layout pass: the rectangle inside `parent`, and the
     // agreement step between the fields and the transform.

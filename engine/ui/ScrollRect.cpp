@@ -1,8 +1,10 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/ScreenModule.h"
+#include "engine/ui/UiFields.h"
 
 #include <algorithm>
 #include <cmath>

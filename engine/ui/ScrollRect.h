@@ -24,7 +24,6 @@
 // "decelerationRate": 0.135}.
 #include "engine/core/Component.h"
 #include "engine/input/PointerEvent.h"
-#include "engine/ui/EnumField.h"
 #include "engine/ui/RectTransform.h"
 
 namespace wl {
@@ -76,14 +75,5 @@ private:
     Vec2 previousPosition_{0, 0};
     bool hasPrevious_ = false;
 };
-
-template <> struct EnumNames<ScrollMovement> {
-    static constexpr const char* type = "movement type";
-    static constexpr std::pair<ScrollMovement, const char*> values[] = {
-        {ScrollMovement::Unrestricted, "Unrestricted"},
-        {ScrollMovement::Elastic, "Elastic"},
-        {ScrollMovement::Clamped, "Clamped"}};
-};
-template <> struct FieldTraits<ScrollMovement> : EnumFieldTraits<ScrollMovement> {};
 
 } // namespace wl

@@ -1,9 +1,9 @@
 #include "engine/ui/UiModule.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/World.h"
 #include "engine/input/ScreenModule.h"
-#include "engine/core/GuardedCall.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
@@ -16,6 +16,7 @@ UiModule::UiModule(World& world) : world_(world) {
 }
 
 const std::vector<DrawItem>& UiModule::Refresh() {
+    if (!inUse_) return draw_; // empty: without a canvas nothing is drawn
     layout::Run(world_, &draw_);
     return draw_;
 }

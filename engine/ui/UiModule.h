@@ -29,6 +29,9 @@ public:
     const std::vector<DrawItem>& Refresh();
     // The list made by the last Refresh.
     const std::vector<DrawItem>& drawList() const { return draw_; }
+    // Called when a rectangle or a canvas is enabled: from then on Refresh walks
+    // the tree. A world that never has one (nothing to lay out or draw) skips it.
+    void RectanglesInUse() { inUse_ = true; }
 
     // The topmost raycast-target graphic whose rectangle holds the screen point,
     // skipping graphics under a visibility group that does not block the pointer
@@ -38,6 +41,7 @@ public:
 private:
     World& world_;
     std::vector<DrawItem> draw_;
+    bool inUse_ = false;
 };
 
 } // namespace wl

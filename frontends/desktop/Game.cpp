@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "AdOverlayView.h"
 #include "AudioMixer.h"
 #include "BareQuadLoop.h"
 #include "FrameTiming.h"
@@ -11,12 +12,12 @@
 #include "Window.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Assets.h"
-#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/ServicesHost.h"
 #include "engine/scene/SceneManager.h"
 #include "frontends/script/RunSummary.h"
 #include "frontends/script/ScriptPlayer.h"
@@ -34,17 +35,6 @@ constexpr const char* kFontFile = "/usr/share/fonts/opentype/comic-neue/ComicNeu
 constexpr float kFixedDelta = 1.0f / 60.0f;
 constexpr int kDefaultScreenshotFrames = 60;
 constexpr int kBareLoopFrames = 300;
-
-// Lets the renderer draw in the engine's rendering phase, before the
-// after-render callbacks and the end-of-frame sequences.
-class RenderHook : public EngineModule {
-public:
-    explicit RenderHook(World&) {}
-    std::function<void(World&)> draw;
-    void Render(World& world) override {
-        if (draw) draw(world);
-    }
-};
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -69,6 +59,7 @@ private:
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AdOverlayView> adOverlays_;
     AudioMixer mixer_;
     std::vector<AudioVoice> voices_;
     InputTranslator input_;
@@ -120,6 +111,10 @@ bool Game::Start() {
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
     renderer_ = std::make_unique<Renderer>(window_->renderer(), *sprites_, *texts_);
+    adOverlays_ = std::make_unique<AdOverlayView>(window_->renderer(), *texts_);
+    // A person closes the test ads by hand; runs that end by themselves leave
+    // it to the service settings.
+    if (!automated_) ServicesHost::SetAutoAnswerOverride(false);
     if (!automated_ && SDL_WasInit(SDL_INIT_AUDIO)) {
         if (!mixer_.Open(&error)) Log::Warningf("no sound: {}", error);
     }
@@ -129,11 +124,13 @@ bool Game::Start() {
     world_ = std::make_unique<World>();
     if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
     FitPicture();
-    world_->Module<RenderHook>().draw = [this](World& w) {
+    // The renderer draws in the engine's rendering phase, before the
+    // after-render callbacks and the end-of-frame sequences.
+    world_->SetRenderHook([this](World& w) {
         const double t = Now();
         renderer_->DrawScene(w);
         drawSeconds_ = Now() - t;
-    };
+    });
 
     if (auto e = boot.Start(*world_)) {
         std::fprintf(stderr, "wardlark: %s\n", e->c_str());
@@ -160,8 +157,10 @@ void Game::FitPicture() {
 
 void Game::Frame() {
     WindowRequests requests;
-    for (SDL_Event e; SDL_PollEvent(&e);)
+    for (SDL_Event e; SDL_PollEvent(&e);) {
+        if (!automated_ && adOverlays_->Handle(e, renderer_->viewport())) continue;
         input_.Handle(*world_, e, renderer_->viewport(), !automated_, requests);
+    }
     if (requests.toggleFullScreen) window_->ToggleFullScreen();
     if (requests.quit) {
         quit_ = true;
@@ -182,6 +181,7 @@ void Game::Frame() {
     const double stepped = Now();
 
     renderer_->DrawOverlays();
+    adOverlays_->Draw(renderer_->viewport());
     ++frames_;
     done_ = (options_.frames >= 0 && frames_ >= std::max(options_.frames, 1)) || scriptEnded_ ||
             (!player_ && options_.frames < 0 && !options_.screenshot.empty() &&

@@ -72,6 +72,12 @@ SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std:
             (!large && !bestLarge && v.width * v.height > best->width * best->height))
             best = &v;
     }
+    // A picture first made tiny (a particle's sprite) and now shown large would draw as a
+    // blurred block of colour while it grows: make the large one at once, at least at its
+    // unscaled size, so the growing picture is covered from then on.
+    if (2 * best->width < w || 2 * best->height < h)
+        return Rasterise(picture, folder, name, std::max(w, Stepped(size.unscaledWidth)),
+                         std::max(h, Stepped(size.unscaledHeight)));
     best->lastUsed = frame_;
     return best->texture;
 }

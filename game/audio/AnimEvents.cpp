@@ -1,5 +1,6 @@
 #include "game/audio/AnimEvents.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneTransition.h"

@@ -1,5 +1,7 @@
 #include "game/audio/SoundSettings.h"
 
+#include "engine/core/ComponentRegistry.h"
+
 namespace wardlark {
 
 WL_COMPONENT(SoundSettings, 0) {}

@@ -1,5 +1,6 @@
 #include "game/level/ItemGame.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/audio/SoundManager.h"

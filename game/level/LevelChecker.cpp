@@ -250,17 +250,9 @@ std::vector<LevelProblem> CheckLevelDefinitions(std::string_view documentText,
 wl::Result<std::vector<ToolKind>> ReadLevelSceneTools(std::string_view fileLabel,
                                                       std::string_view sceneText) {
     using Out = wl::Result<std::vector<ToolKind>>;
-    wl::World* previous = wl::World::Current();
     Out result;
-    {
-        wl::World scratch;
-        wl::SceneLoader loader(scratch);
-        std::vector<wl::GameObject*> roots;
-        std::vector<wl::LoadIssue> issues;
-        if (!loader.BuildScene(fileLabel, sceneText, roots, issues)) {
-            result = Out::Failure(
-                fmt::format("{} does not load ({} problems)", fileLabel, issues.size()));
-        } else {
+    const std::vector<wl::LoadIssue> issues =
+        wl::SceneLoader::InspectScene(fileLabel, sceneText, [&](wl::World& scratch) {
             WarnAboutShortWaits(fileLabel, scratch);
             if (const LevelManager* level = scratch.FindFirst<LevelManager>()) {
                 std::vector<ToolKind> kinds;
@@ -270,11 +262,10 @@ wl::Result<std::vector<ToolKind>> ReadLevelSceneTools(std::string_view fileLabel
             } else {
                 result = Out::Failure(fmt::format("{} has no LevelManager", fileLabel));
             }
-        }
-        for (wl::GameObject* root : roots)
-            scratch.DestroyNow(*root);
-    }
-    if (previous) previous->MakeCurrent();
+        });
+    if (!issues.empty())
+        result =
+            Out::Failure(fmt::format("{} does not load ({} problems)", fileLabel, issues.size()));
     return result;
 }
 

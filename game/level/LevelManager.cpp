@@ -3,6 +3,7 @@
 #include "game/level/LevelChecker.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -1,5 +1,6 @@
 #include "game/level/TargetItem.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 

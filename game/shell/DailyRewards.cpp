@@ -1,6 +1,7 @@
 #include "game/shell/DailyRewards.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -1,5 +1,6 @@
 #include "game/shell/DontDestroy.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 
 namespace wardlark {

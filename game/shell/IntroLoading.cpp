@@ -1,5 +1,6 @@
 #include "game/shell/IntroLoading.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
 #include "engine/scene/SceneTransition.h"

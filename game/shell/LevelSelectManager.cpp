@@ -1,6 +1,7 @@
 #include "game/shell/LevelSelectManager.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"

@@ -1,6 +1,7 @@
 // The menu manager's registration, lifecycle, menus and the back key.
 #include "game/shell/MenuManager.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

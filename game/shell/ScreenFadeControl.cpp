@@ -1,6 +1,7 @@
 #include "game/shell/ScreenFadeControl.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonSafe.h"
 #include "engine/core/Log.h"

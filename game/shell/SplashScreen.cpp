@@ -1,5 +1,6 @@
 #include "game/shell/SplashScreen.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneTransition.h"
 #include "game/shell/SceneIndices.h"

@@ -4,6 +4,7 @@
 #include "game/tools/HoldItemOverItem.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GuardedCall.h"
 #include "engine/core/World.h"

@@ -110,11 +110,16 @@ void HoldItemOverItem::JustDragStep(int i) {
     } else if (playFinishedItemUsingParticle && !opensPopup) {
         pieces::SmallParticlesOn(target.get());
     }
-    const auto setAndClosed = [](const wl::Ref<wl::GameObject>& o) {
-        return o && !o->activeInHierarchy();
-    };
-    if (CheckIfAllItemsAreFinished() &&
-        (setAndClosed(itemPopup) || setAndClosed(itemPanel) || (!itemPopup && !itemPanel)))
+    const auto setAndClosed = [](const wl::GameObject* o) { return o && !o->activeInHierarchy(); };
+    // The popup that finishes this target's work counts the task: the one the
+    // target opened (its own, with opensAppropriatePanel), or the one that opens
+    // after the glide. Counting here as well would count the task twice, and a
+    // phase whose count went past its tools never finishes.
+    const bool popupAfterGlide =
+        opensPopup && !itemNeedsToBeDoneBeforeThisOne && goesToAppropriatePositionAndAnimate;
+    wl::GameObject* popup = opensPopup && opensAppropriatePanel ? PopupFor(i) : itemPopup.get();
+    if (CheckIfAllItemsAreFinished() && !popupAfterGlide &&
+        (setAndClosed(popup) || setAndClosed(itemPanel.get()) || (!popup && !itemPanel)))
         ToolFinishedEffects();
     if (!itemNeedsToBeDoneBeforeThisOne && GetComponent<DressingItem>()) SendHome();
     if (soundNeedsToPlayWhenOnTarget && !SoundManager::IsSoundPlaying(soundName))

@@ -1,5 +1,6 @@
 #include "game/tools/ItemDragScript.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/input/Input.h"
 
 #include "engine/core/GameObject.h"

@@ -1,5 +1,6 @@
 #include "game/tools/PopupItem.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/level/LevelManager.h"

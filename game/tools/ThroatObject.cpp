@@ -1,5 +1,6 @@
 #include "game/tools/ThroatObject.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Zone.h"

@@ -1,6 +1,7 @@
 #include "game/minigames/bacteria/MouthBacteriaItemGameManager.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"

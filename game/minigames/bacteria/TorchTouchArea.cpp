@@ -1,5 +1,6 @@
 #include "game/minigames/bacteria/TorchTouchArea.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/tools/BlacknesDragScript.h"

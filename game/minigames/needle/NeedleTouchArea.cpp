@@ -1,5 +1,6 @@
 #include "game/minigames/needle/NeedleTouchArea.h"
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/minigames/needle/NeedleControls.h"

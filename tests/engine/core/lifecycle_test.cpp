@@ -1,5 +1,11 @@
 // Lifecycle order, activation, the frame order and execution priorities.
 #include "TestWorld.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ControllerLibrary.h"
+#include "engine/core/EngineModule.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Zone.h"
+#include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +144,91 @@ TEST_F(Lifecycle, ScriptErrorsAreLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(t->frames, 2);
     EXPECT_TRUE(w.ErrorContains("targetItems: index 3 is out of range"));
     EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "g:frame"), 2);
+}
+
+// ---- every step of one frame ----
+namespace {
+// Notes every module hook, after the engine's own modules ran theirs.
+struct SpyModule : EngineModule {
+    explicit SpyModule(World&) {}
+    void ApplySceneLoad(World&) override { gCalls.push_back("module:scene-load"); }
+    void SceneLoaded(World&, int) override { gCalls.push_back("module:scene-loaded"); }
+    void SampleInput(World& w) override {
+        gCalls.push_back("module:input t=" + std::to_string(w.time().frameCount));
+    }
+    void FixedStep(World&, float) override { gCalls.push_back("module:fixed-step"); }
+    void DispatchInput(World&) override { gCalls.push_back("module:dispatch"); }
+    void Animate(World&, float) override { gCalls.push_back("module:animate"); }
+    void Render(World&) override { gCalls.push_back("module:render"); }
+    void ObjectRemoved(World&, GameObject& o) override {
+        gCalls.push_back("module:removed " + o.name);
+    }
+};
+
+// Hears every kind of callback a frame can deliver.
+struct StepSpy : Spy {
+    bool HandlesPointer() const override { return true; }
+    void OnPointerDown(const PointerEvent&) override { Note("pointer-down"); }
+    void OnOverlapEnter(GameObject& other) override { Note("overlap " + other.name); }
+    void OnSceneLoaded(int) override { Note("scene-loaded"); }
+    void Count(int) { Note("animation-event"); }
+    Sequence Run() {
+        co_await NextFrame();
+        Note("sequence");
+        co_await EndOfFrame();
+        Note("end-of-frame");
+    }
+};
+WL_COMPONENT(StepSpy, 0) {
+    t.Op("Count", &StepSpy::Count);
+}
+} // namespace
+
+TEST_F(Lifecycle, EveryStepOfAFrameInItsOrder) {
+    ControllerLibrary::SetRoot(WARDLARK_TEST_FIXTURES "/engine/anim/fixtures");
+    w->Module<SpyModule>();
+    w->SetRenderHook([](World&) { gCalls.push_back("render-hook"); });
+    w->scenes().RegisterScene("Next", R"({"objects": [{"name": "Loaded"}]})");
+
+    // One object that survives the load, with a zone under the pointer that
+    // meets another zone, and an animator whose event falls in the frame.
+    GameObject* o = w.InactiveObject("O");
+    o->MarkSurvivesLoads();
+    auto* spy = o->AddComponent<StepSpy>();
+    spy->tag = "s";
+    o->AddComponent<BoxZone>()->size = {4, 4};
+    o->AddComponent<Animator>()->controller.name = "Pulse";
+    GameObject* other = w.Object("Other");
+    other->MarkSurvivesLoads();
+    other->AddComponent<BoxZone>()->size = {4, 4};
+    GameObject* doomed = w.Object("Doomed");
+    doomed->MarkSurvivesLoads();
+    AddSpy(doomed, "d");
+    o->SetActive(true);
+    spy->StartSequence(spy->Run());
+    o->GetComponent<Animator>()->Play("Pulse", 0, 0.48f); // the event at 0.25 s is 0.01 s away
+    ASSERT_FALSE(w->scenes().LoadScene("Next"));
+    Input::Push(w.world(), {InputEventType::PointerDown, {360, 640}});
+    w->Destroy(doomed);
+    gCalls.clear();
+
+    w->Step(0.02f); // exactly one physics step
+    // clang-format off
+    const std::vector<std::string> steps = {
+        "module:scene-loaded", "s:scene-loaded", "module:scene-load", // 1. the scene load
+        "module:input t=1",                                           // 2-3. clocks, input
+        "s:first",                                                    // 4. first frames
+        "s:overlap Other", "module:fixed-step",                       // 5. physics
+        "s:pointer-down", "module:dispatch",                          // 6. pointer events
+        "s:frame",                                                    // 7. every frame
+        "s:sequence",                                                 // 8. sequences
+        "s:animation-event", "module:animate",                        // 9. animation
+        "s:after",                                                    // 10. after the update
+        "d:disable", "d:destroy", "module:removed Doomed",            // 11. destruction
+        "render-hook", "module:render", "s:render",                   // 12. rendering
+        "s:end-of-frame",                                             // 13. end of frame
+    };
+    // clang-format on
+    EXPECT_EQ(gCalls, steps);
+    ControllerLibrary::ResetRoot();
 }

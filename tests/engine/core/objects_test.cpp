@@ -1,6 +1,8 @@
 // Transforms, lookup by name and path, copying with reference remapping, weak references.
 #include "TestWorld.h"
 
+#include "engine/core/ComponentFields.h"
+
 #include <gtest/gtest.h>
 
 using namespace wl;

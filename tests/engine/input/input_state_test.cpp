@@ -164,5 +164,5 @@ TEST(InputState, GettersWithoutAnyInputReadNothing) {
     w.Frames(2);
     EXPECT_FALSE(Input::PointerHeld());
     EXPECT_EQ(Input::GetAxis("Mouse Y"), 0);
-    EXPECT_EQ(w->FindModule<InputModule>(), nullptr); // reading created nothing
+    EXPECT_EQ(w->Module<InputModule>().router().pressed(), nullptr); // reading pressed nothing
 }

@@ -3,7 +3,6 @@
 // order, buttons, scene transitions and 2D zone pointer handlers.
 #include "CaseName.h"
 #include "InputTestSupport.h"
-#include "engine/input/EngineModules.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/Screen.h"
@@ -106,7 +105,7 @@ TEST_F(Routing, DownGoesToTheNearestHandlerAboveAndEveryEnabledHandlerThere) {
     Down({10, 10});
     Frame();
     EXPECT_EQ(Take(), (Heard{"Card.first:down", "Card.second:down"}));
-    EXPECT_EQ(EngineModules::Input(w.world()).router().pressed(), card);
+    EXPECT_EQ(w.world().Module<InputModule>().router().pressed(), card);
 }
 
 TEST_F(Routing, ReleaseGoesToThePressedObjectWhereverThePointerIs) {

@@ -3,7 +3,6 @@
 // shapes, and malformed zones.
 #include "CaseName.h"
 #include "TestWorld.h"
-#include "engine/input/EngineModules.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Zone.h"
 
@@ -51,7 +50,7 @@ protected:
         o->AddComponent<OverlapLog>();
         return o;
     }
-    PhysicsModule& physics() { return EngineModules::Physics(w.world()); }
+    PhysicsModule& physics() { return w.world().Module<PhysicsModule>(); }
     // One physics step, exactly.
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i)

@@ -1,5 +1,6 @@
 // Scene and prefab files, the scene list, loading with survivors, and load errors.
 #include "TestWorld.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTransition.h"

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace wl;
 

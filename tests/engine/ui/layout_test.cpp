@@ -2,7 +2,6 @@
 // and the transform; the scene-file key "rect"; the grid layout; the draw list.
 #include "CaseName.h"
 #include "TestWorld.h"
-#include "engine/input/EngineModules.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -347,7 +346,7 @@ TEST_F(Layout, DrawListFollowsSortingOrderThenHierarchyWithGroupAlpha) {
     image("Hidden", panel)->SetActive(false);
     w.Object("Loose")->AddComponent<Image>(); // not under a canvas: not drawn
 
-    const auto& list = EngineModules::Ui(w.world()).Refresh();
+    const auto& list = w.world().Module<UiModule>().Refresh();
     std::vector<std::string> names;
     for (const DrawItem& d : list)
         names.push_back(d.graphic->gameObject().name);

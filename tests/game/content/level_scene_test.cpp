@@ -14,6 +14,7 @@
 #include "game/tools/TapingItem.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,14 +93,14 @@ TEST_P(LevelForPatient, LoadsRegistersAndLaysTheToolsOut) {
     EXPECT_EQ(level->phaseQuests, (std::vector<int>{3, 3, 3, 1}));
     ASSERT_EQ(level->thisCharacterItemsIndices.size(), 10u);
 
-    // The patient: one copy of this patient's template in the holder, idle.
+    // The patient: one copy of this patient's template in the holder, arriving sad.
     wl::GameObject* holder = scene.Find(kMover + "/CharacterHolder");
     ASSERT_EQ(holder->transform().childCount(), 1);
     const wl::GameObject& copy = holder->transform().GetChild(0)->gameObject();
     EXPECT_EQ(copy.name, "Patient" + std::to_string(patient));
     ASSERT_NE(level->characterAnimator.get(), nullptr);
     EXPECT_EQ(&level->characterAnimator->gameObject(), &copy.transform().GetChild(0)->gameObject());
-    EXPECT_TRUE(level->characterAnimator->IsInState("CharacterIdle"));
+    EXPECT_TRUE(level->characterAnimator->IsInState("CharacterSad"));
 
     // The rows: three tools 200 apart around each phase's centre (720 per
     // phase), the dressing alone in the last; the shared marks beside the first
@@ -284,10 +285,10 @@ TEST(LevelScene, KeepsTheStructureTheCodeReliesOn) {
 }
 
 // The rules found by following the tools' code: a popup tool's popup finishes
-// its work only when `justOpensPopup` is false; gliding onto the target would
-// count the tool twice; a waiting tool that stays in the hand would follow the
-// pointer once finished; a just-drag tool plays its sound only with
-// `soundNeedsToPlayWhenOnTarget`.
+// its work only when `justOpensPopup` is false; a waiting tool that stays in
+// the hand would follow the pointer once finished; a just-drag tool plays its
+// sound only with `soundNeedsToPlayWhenOnTarget`. (Gliding onto the target
+// before the popup is allowed: the popup counts the tool, once.)
 TEST(LevelScene, ToolsFollowTheContentRules) {
     wl::test::TestWorld w;
     LevelScene scene(w, 0);
@@ -296,7 +297,6 @@ TEST(LevelScene, ToolsFollowTheContentRules) {
         const auto* hold = item->GetComponent<HoldItemOverItem>();
         if (!hold) continue;
         const std::string& name = item->name;
-        EXPECT_FALSE(hold->goesToAppropriatePositionAndAnimate) << name;
         EXPECT_FALSE(hold->animateWhenJustDragIsTrue) << name;
         if (hold->opensPopup) {
             EXPECT_FALSE(hold->justOpensPopup) << name;
@@ -308,6 +308,28 @@ TEST(LevelScene, ToolsFollowTheContentRules) {
         EXPECT_NE(hold->tutorialObjectHolder.get(), nullptr) << name;
         EXPECT_NE(hold->buttonsHolder.get(), nullptr) << name;
     }
+}
+
+} // namespace
+} // namespace wardlark::test
+
+namespace wardlark::test {
+namespace {
+
+// Every prefab checks clean on its own; paths from the scene's root
+// ("/Canvas/...") are left to the scenes that place the prefab.
+TEST(LevelScene, EveryPrefabChecksCleanOnItsOwn) {
+    wl::test::TestWorld w;
+    int checked = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(wl::AssetCatalog::AssetsRoot() + "/prefabs")) {
+        if (entry.path().extension() != ".json") continue;
+        ++checked;
+        for (const wl::LoadIssue& issue :
+             wl::SceneLoader::CheckPrefab(entry.path().stem().string()))
+            ADD_FAILURE() << issue.ToString();
+    }
+    EXPECT_GT(checked, 40);
 }
 
 } // namespace

@@ -243,6 +243,59 @@ TEST_F(HoldJustDrag, AToolThatGoesToItsTargetGlidesOnAnimatesTwoSecondsThenOpens
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
+// A popup tool counts its task once, when the popup's choice does: not also
+// when its last target is reached while that target's own popup is open, nor
+// when it is reached before the glide that ends in the popup.
+struct CountCase : wl::test::NamedCase {
+    bool glide; // else one popup per target, two targets
+};
+class HoldPopupCountsOnce : public HoldJustDrag, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(HoldPopupCountsOnce, ReachingTheLastTargetLeavesTheCountToThePopup) {
+    LevelPlan plan;
+    plan.targets = {Target("SpotA", -150, 150), Target("SpotB", 150, 150),
+                    Target("Dirt", 300, -300)};
+    plan.popups = {Popup("PopA"), Popup("PopB")};
+    json fields = {{"opensPopup", true}, {"itemPopup", "Canvas/PopUps/PopA"}};
+    if (GetParam().glide) {
+        fields["goesToAppropriatePositionAndAnimate"] = true;
+    } else {
+        fields["opensAppropriatePanel"] = true;
+        fields["popupItems"] = {"Canvas/PopUps/PopA", "Canvas/PopUps/PopB"};
+    }
+    plan.tools = {Swab(fields, GetParam().glide ? std::vector<std::string>{"SpotA"}
+                                                : std::vector<std::string>{"SpotA", "SpotB"}),
+                  Neighbour()};
+    HoldLevel s(w, plan);
+    s.Start();
+    HoldItemOverItem* swab = s.Hold("Swab");
+    for (std::size_t k = 0; k < swab->targetItems.size(); ++k) {
+        s.Grab("Swab");
+        s.DragTo(swab->targetItems[k]->name, 1);
+        for (int f = 0; f < 200 && !swab->itemsDone[k]; ++f)
+            w.Frames(1);
+        ASSERT_TRUE(swab->itemsDone[k]);
+        s.Release(1);
+        w.Seconds(GetParam().glide ? 2.5 : 0.5);
+        EXPECT_EQ(s.Completed(), 0) << "target " << k << " counted before its popup's choice";
+        if (k + 1 < swab->targetItems.size()) { // the first popup chosen, movement back
+            for (const char* p : {"Canvas/PopUps/PopA", "Canvas/PopUps/PopB"})
+                if (s.Find(p)->activeSelf()) s.Menu()->ClosePopUpMenu(s.Find(p));
+            swab->EnableMovementForAllItems();
+            w.Seconds(1.5);
+        }
+    }
+    EXPECT_TRUE(swab->CheckIfAllItemsAreFinished());
+    EXPECT_TRUE(s.Find("Canvas/PopUps/PopA")->activeSelf() ||
+                s.Find("Canvas/PopUps/PopB")->activeSelf());
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, HoldPopupCountsOnce,
+                         ::testing::Values(CountCase{{"GlideThenPopup"}, true},
+                                           CountCase{{"PopupOfEachTarget"}, false}),
+                         wl::test::CaseName{});
+
 struct PhaseCase : wl::test::NamedCase {
     int phase;
     bool finishesPatient;

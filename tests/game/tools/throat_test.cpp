@@ -2,7 +2,6 @@
 // blackness layer overlaps the throat object's own zone.
 #include "TapTestScene.h"
 
-#include "engine/input/EngineModules.h"
 #include "engine/physics/PhysicsModule.h"
 #include "game/tools/ThroatObject.h"
 
@@ -29,7 +28,7 @@ protected:
     }
 
     bool Overlapping() const {
-        return wl::EngineModules::Physics(w.world()).Overlapping(*throatZone, *layerZone);
+        return w.world().Module<wl::PhysicsModule>().Overlapping(*throatZone, *layerZone);
     }
 
     mutable wl::test::TestWorld w;

@@ -1,0 +1,158 @@
+#include "engine/platform/AdOverlays.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace wl {
+
+const char* OverlayKindName(OverlayKind kind) {
+    switch (kind) {
+    case OverlayKind::Banner:
+        return "banner";
+    case OverlayKind::MediumRectangle:
+        return "medium rectangle";
+    case OverlayKind::Interstitial:
+        return "interstitial";
+    case OverlayKind::RewardedVideo:
+        return "rewarded video";
+    case OverlayKind::AppOpen:
+        return "app-open ad";
+    case OverlayKind::ConsentForm:
+        return "consent form";
+    }
+    return "?";
+}
+
+int AdOverlays::Open(AdOverlay overlay, std::function<void(int)> onButton, int autoButton,
+                     double autoAfterSeconds) {
+    overlay.id = nextId_++;
+    shown_.push_back(OverlayKindName(overlay.kind));
+    Log::Infof("Test ad shown: {}", OverlayKindName(overlay.kind));
+    const int id = overlay.id;
+    entries_.push_back({std::move(overlay), std::move(onButton), autoButton, autoAfterSeconds, 0});
+    return id;
+}
+
+void AdOverlays::Close(int id) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [id](const Entry& e) { return e.overlay.id == id; });
+    if (it == entries_.end()) return;
+    Log::Infof("Test ad closed: {}", OverlayKindName(it->overlay.kind));
+    entries_.erase(it);
+}
+
+AdOverlay* AdOverlays::Find(int id) {
+    for (Entry& e : entries_)
+        if (e.overlay.id == id) return &e.overlay;
+    return nullptr;
+}
+
+bool AdOverlays::Press(int id, int button) {
+    for (Entry& e : entries_) {
+        if (e.overlay.id != id) continue;
+        // The handler may open or close overlays: call a copy.
+        const auto handler = e.onButton;
+        if (handler) handler(button);
+        return true;
+    }
+    return false;
+}
+
+bool AdOverlays::Tap(Vec2 p) {
+    // The topmost overlay first: the modal ones are drawn last.
+    const std::vector<const AdOverlay*> visible = Visible();
+    for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
+        const AdOverlay& o = **it;
+        for (const OverlayButton& b : o.buttons)
+            if (b.rect.Contains(p)) {
+                Press(o.id, b.id);
+                return true;
+            }
+        if (o.Modal() || o.rect.Contains(p)) return true;
+    }
+    return false;
+}
+
+bool AdOverlays::Back() {
+    const std::vector<const AdOverlay*> visible = Visible();
+    if (visible.empty() || !visible.back()->Modal()) return false;
+    Press(visible.back()->id, kClose);
+    return true;
+}
+
+void AdOverlays::Advance(double seconds) {
+    std::vector<std::pair<int, int>> answers;
+    for (Entry& e : entries_) {
+        if (!e.overlay.visible) continue;
+        e.elapsed += seconds;
+        e.overlay.countdown = std::max(0.0, e.overlay.countdown - seconds);
+        if (autoAnswer_ && e.autoButton != 0 && e.elapsed >= e.autoAfter) {
+            answers.emplace_back(e.overlay.id, e.autoButton);
+            e.autoButton = 0;
+        }
+    }
+    answeringAutomatically_ = true;
+    for (const auto& [id, button] : answers)
+        Press(id, button);
+    answeringAutomatically_ = false;
+}
+
+std::vector<const AdOverlay*> AdOverlays::Visible() const {
+    std::vector<const AdOverlay*> out;
+    for (const Entry& e : entries_)
+        if (e.overlay.visible && !e.overlay.Modal()) out.push_back(&e.overlay);
+    for (const Entry& e : entries_)
+        if (e.overlay.visible && e.overlay.Modal()) out.push_back(&e.overlay);
+    return out;
+}
+
+bool AdOverlays::ModalOpen() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const Entry& e) { return e.overlay.visible && e.overlay.Modal(); });
+}
+
+int AdOverlays::CountShown(OverlayKind kind) const {
+    return static_cast<int>(std::count(shown_.begin(), shown_.end(), OverlayKindName(kind)));
+}
+
+OverlayRect AdOverlays::BannerRect(AdSize size, AdPosition position) {
+    // 1.4 canvas units per density-independent pixel: a standard banner fits
+    // between the corner buttons of the game's screens.
+    const float w = size == AdSize::Banner ? 448 : 420;
+    const float h = size == AdSize::Banner ? 70 : 350;
+    float x = (kCanvasWidth - w) / 2;
+    float y = 0;
+    switch (position) {
+    case AdPosition::Top:
+        y = kCanvasHeight - h;
+        break;
+    case AdPosition::Bottom:
+        break;
+    case AdPosition::TopLeft:
+        x = 0;
+        y = kCanvasHeight - h;
+        break;
+    case AdPosition::TopRight:
+        x = kCanvasWidth - w;
+        y = kCanvasHeight - h;
+        break;
+    case AdPosition::BottomLeft:
+        x = 0;
+        break;
+    case AdPosition::BottomRight:
+        x = kCanvasWidth - w;
+        break;
+    }
+    return {x, y, w, h};
+}
+
+OverlayRect AdOverlays::FullScreen() {
+    return {0, 0, kCanvasWidth, kCanvasHeight};
+}
+
+OverlayButton AdOverlays::CloseButton() {
+    return {kClose, "X", {kCanvasWidth - 110, kCanvasHeight - 110, 90, 90}};
+}
+
+} // namespace wl

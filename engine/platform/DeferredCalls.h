@@ -1,0 +1,45 @@
+#pragma once
+// Calls that a local service makes a few frames after the request that caused
+// them, the way a real SDK answers on the main thread later. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace wl {
+
+class DeferredCalls {
+public:
+    // Runs `fn` on the `frames`-th RunDue from now (0 and 1: the next one).
+    void Post(int frames, std::function<void()> fn) {
+        pending_.push_back(
+            {tick_ + static_cast<std::uint64_t>(frames < 1 ? 1 : frames), std::move(fn)});
+    }
+    // Runs the calls that are due, in the order they were posted; calls posted
+    // meanwhile wait for a later frame.
+    void RunDue() {
+        ++tick_;
+        std::vector<Call> due;
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->due <= tick_) {
+                due.push_back(std::move(*it));
+                it = pending_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (Call& c : due)
+            c.fn();
+    }
+    bool Empty() const { return pending_.empty(); }
+    void Clear() { pending_.clear(); }
+
+private:
+    struct Call {
+        std::uint64_t due;
+        std::function<void()> fn;
+    };
+    std::vector<Call> pending_;
+    std::uint64_t tick_ = 0;
+};
+
+} // namespace wl

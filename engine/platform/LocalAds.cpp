@@ -1,0 +1,327 @@
+#include "engine/platform/LocalAds.h"
+
+#include "engine/core/Log.h"
+
+#include <stdexcept>
+
+namespace wl {
+namespace {
+
+constexpr double kCountdownDone = 1e-6;
+
+AdError LoadError(const std::string& outcome) {
+    return {outcome == "no-fill" ? "No fill." : "Network error: the test server did not answer."};
+}
+
+// Calls a copy of `handler`: the handler may replace or drop itself.
+template <class F, class... A> void Fire(const F& handler, A&&... args) {
+    if (const F copy = handler) copy(std::forward<A>(args)...);
+}
+
+class LocalBannerView : public BannerView, public std::enable_shared_from_this<LocalBannerView> {
+public:
+    LocalBannerView(std::weak_ptr<LocalCore> core, AdSize size, AdPosition position)
+        : core_(std::move(core)), size_(size), position_(position) {}
+
+    void LoadAd(const AdRequest&) override {
+        auto core = core_.lock();
+        if (!core || destroyed_) return;
+        std::weak_ptr<LocalBannerView> self = weak_from_this();
+        core->calls.Post(core->settings.callbackDelayFrames, [self] {
+            auto view = self.lock();
+            if (!view || view->destroyed_) return;
+            view->Answer();
+        });
+    }
+    void Show() override {
+        showing_ = true;
+        Refresh();
+    }
+    void Hide() override {
+        showing_ = false;
+        Refresh();
+    }
+    void Destroy() override {
+        if (destroyed_) return;
+        destroyed_ = true;
+        onAdLoaded = nullptr;
+        onAdFailedToLoad = nullptr;
+        Refresh();
+    }
+    void SetPosition(AdPosition position) override {
+        position_ = position;
+        Refresh();
+    }
+    AdPosition Position() const override { return position_; }
+    bool IsShowing() const override { return overlay_ != 0; }
+    bool IsDestroyed() const override { return destroyed_; }
+    ~LocalBannerView() override {
+        destroyed_ = true;
+        Refresh();
+    }
+
+private:
+    void Answer() {
+        auto core = core_.lock();
+        if (!core) return;
+        const std::string& outcome = size_ == AdSize::Banner ? core->settings.bannerLoad
+                                                             : core->settings.mediumRectangleLoad;
+        if (outcome == "fill") {
+            loaded_ = true;
+            Refresh();
+            Fire(onAdLoaded);
+        } else {
+            Fire(onAdFailedToLoad, LoadError(outcome));
+        }
+    }
+    // The overlay is there while the view is loaded, shown and not destroyed.
+    void Refresh() {
+        auto core = core_.lock();
+        if (!core) return;
+        const bool visible = loaded_ && showing_ && !destroyed_;
+        if (!visible) {
+            if (overlay_ != 0) core->overlays.Close(overlay_);
+            overlay_ = 0;
+            return;
+        }
+        const OverlayRect rect = AdOverlays::BannerRect(size_, position_);
+        if (AdOverlay* o = core->overlays.Find(overlay_)) {
+            o->rect = rect;
+            return;
+        }
+        AdOverlay o;
+        o.kind = size_ == AdSize::Banner ? OverlayKind::Banner : OverlayKind::MediumRectangle;
+        o.title = size_ == AdSize::Banner ? "Banner" : "Medium rectangle";
+        o.text = size_ == AdSize::Banner ? "320 x 50" : "300 x 250";
+        o.rect = rect;
+        overlay_ = core->overlays.Open(std::move(o));
+    }
+
+    std::weak_ptr<LocalCore> core_;
+    AdSize size_;
+    AdPosition position_;
+    bool loaded_ = false;
+    bool showing_ = true; // a loaded view shows unless hidden
+    bool destroyed_ = false;
+    int overlay_ = 0;
+};
+
+class LocalAppOpenAd : public AppOpenAd, public std::enable_shared_from_this<LocalAppOpenAd> {
+public:
+    explicit LocalAppOpenAd(std::weak_ptr<LocalCore> core) : core_(std::move(core)) {}
+    ~LocalAppOpenAd() override { CloseOverlay(); }
+
+    bool CanShowAd() const override { return !destroyed_ && !shown_; }
+    void Show() override {
+        auto core = core_.lock();
+        if (!core || !CanShowAd()) return;
+        shown_ = true;
+        std::weak_ptr<LocalAppOpenAd> self = weak_from_this();
+        // One full-screen ad at a time, as the networks do.
+        const bool blocked = core->overlays.ModalOpen();
+        if (core->settings.appOpenShowFails || blocked) {
+            const std::string why =
+                blocked ? "Another full-screen ad is showing." : "The test ad could not be shown.";
+            core->calls.Post(core->settings.callbackDelayFrames, [self, why] {
+                if (auto ad = self.lock(); ad && !ad->destroyed_)
+                    Fire(ad->onAdFullScreenContentFailed, AdError{why});
+            });
+            return;
+        }
+        AdOverlay o;
+        o.kind = OverlayKind::AppOpen;
+        o.title = "Welcome back!";
+        o.text = "App-open ad";
+        o.rect = AdOverlays::FullScreen();
+        o.buttons.push_back(AdOverlays::CloseButton());
+        overlay_ = core->overlays.Open(
+            std::move(o),
+            [self](int) {
+                auto ad = self.lock();
+                if (!ad) return;
+                ad->CloseOverlay();
+                if (!ad->destroyed_) Fire(ad->onAdFullScreenContentClosed);
+            },
+            AdOverlays::kClose, core->settings.appOpenAutoCloseSeconds);
+    }
+    void Destroy() override {
+        destroyed_ = true;
+        onAdFullScreenContentClosed = nullptr;
+        onAdFullScreenContentFailed = nullptr;
+        CloseOverlay();
+    }
+    bool IsDestroyed() const override { return destroyed_; }
+    std::string ResponseDescription() const override {
+        return "local test ad network, app-open format, 1 response";
+    }
+
+private:
+    void CloseOverlay() {
+        if (overlay_ == 0) return;
+        if (auto core = core_.lock()) core->overlays.Close(overlay_);
+        overlay_ = 0;
+    }
+
+    std::weak_ptr<LocalCore> core_;
+    bool shown_ = false;
+    bool destroyed_ = false;
+    int overlay_ = 0;
+};
+
+} // namespace
+
+// ---- the SDK ----
+
+LocalAdSdk::LocalAdSdk(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {}
+
+void LocalAdSdk::Initialize(std::function<void()> onInitialized) {
+    if (core_->settings.adsInitializationFails)
+        throw std::runtime_error(
+            "the test ads SDK could not start (adsInitializationFails is set)");
+    core_->calls.Post(core_->settings.callbackDelayFrames, [this, done = std::move(onInitialized)] {
+        initialized_ = true;
+        if (done) done();
+    });
+}
+
+std::shared_ptr<BannerView> LocalAdSdk::CreateBannerView(const std::string&, AdSize size,
+                                                         AdPosition position) {
+    auto view = std::make_shared<LocalBannerView>(core_, size, position);
+    ++bannersCreated_;
+    banners_.push_back(view);
+    return view;
+}
+
+void LocalAdSdk::LoadAppOpenAd(const std::string&, const AdRequest&, AppOpenLoadCallback onLoaded) {
+    ++appOpenLoads_;
+    core_->calls.Post(core_->settings.callbackDelayFrames, [this, done = std::move(onLoaded)] {
+        const std::string& outcome = core_->settings.appOpenLoad;
+        if (outcome != "fill") {
+            if (done) done(nullptr, LoadError(outcome));
+            return;
+        }
+        auto ad = std::make_shared<LocalAppOpenAd>(core_);
+        appOpenAds_.push_back(ad);
+        if (done) done(ad, std::nullopt);
+    });
+}
+
+int LocalAdSdk::SubscribeAppState(std::function<void(AppState)> onChanged) {
+    const int id = nextSubscription_++;
+    subscribers_[id] = std::move(onChanged);
+    return id;
+}
+
+void LocalAdSdk::UnsubscribeAppState(int subscription) {
+    subscribers_.erase(subscription);
+}
+
+void LocalAdSdk::NotifyAppState(AppState state) {
+    const auto subscribers = subscribers_; // a subscriber may unsubscribe
+    for (const auto& [id, fn] : subscribers)
+        if (fn) fn(state);
+}
+
+int LocalAdSdk::LiveBannerViews() const {
+    int n = 0;
+    for (const auto& w : banners_)
+        if (auto v = w.lock(); v && !v->IsDestroyed()) ++n;
+    return n;
+}
+
+int LocalAdSdk::LiveAppOpenAds() const {
+    int n = 0;
+    for (const auto& w : appOpenAds_)
+        if (auto a = w.lock(); a && !a->IsDestroyed()) ++n;
+    return n;
+}
+
+// ---- the wrapper ----
+
+LocalAdsWrapper::LocalAdsWrapper(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {}
+
+void LocalAdsWrapper::Initialize() {
+    initialized_ = true;
+}
+
+void LocalAdsWrapper::ShowInterstitial() {
+    if (!initialized_ || core_->settings.interstitial != "fill") return;
+    core_->calls.Post(core_->settings.callbackDelayFrames, [this] {
+        // One full-screen ad at a time, as the networks do.
+        if (core_->overlays.ModalOpen()) return;
+        ++interstitials_;
+        AdOverlay o;
+        o.kind = OverlayKind::Interstitial;
+        o.title = "Interstitial";
+        o.text = "Tap X to go back to the game";
+        o.rect = AdOverlays::FullScreen();
+        o.buttons.push_back(AdOverlays::CloseButton());
+        auto id = std::make_shared<int>(0);
+        *id = core_->overlays.Open(
+            std::move(o), [this, id](int) { core_->overlays.Close(*id); }, AdOverlays::kClose,
+            core_->settings.interstitialAutoCloseSeconds);
+    });
+}
+
+void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinished) {
+    const int delay = core_->settings.callbackDelayFrames;
+    if (!initialized_ || core_->settings.rewarded != "fill") {
+        core_->calls.Post(delay, [done = std::move(onFinished)] {
+            if (done) done(false);
+        });
+        return;
+    }
+    core_->calls.Post(delay, [this, done = std::move(onFinished)] {
+        if (core_->overlays.ModalOpen()) {
+            if (done) done(false);
+            return;
+        }
+        ++rewarded_;
+        const double length = core_->settings.rewardedVideoSeconds;
+        AdOverlay o;
+        o.kind = OverlayKind::RewardedVideo;
+        o.title = "Rewarded video";
+        o.text = "Watch to the end for the reward";
+        o.rect = AdOverlays::FullScreen();
+        o.countdown = length;
+        o.countdownLength = length;
+        o.buttons.push_back(AdOverlays::CloseButton());
+        auto id = std::make_shared<int>(0);
+        const double autoAfter =
+            core_->settings.rewardedAutoAnswer == "complete" ? length + 0.05 : length / 2;
+        *id = core_->overlays.Open(
+            std::move(o),
+            [this, id, done](int) {
+                const AdOverlay* shown = core_->overlays.Find(*id);
+                const bool earned = shown && shown->countdown <= kCountdownDone;
+                core_->overlays.Close(*id);
+                if (done) done(earned);
+            },
+            AdOverlays::kClose, autoAfter);
+    });
+}
+
+bool LocalAdsWrapper::IsRewardedVideoReady() const {
+    return initialized_ && core_->settings.rewarded == "fill";
+}
+
+void LocalAdsWrapper::ShowMediumRectangle(AdPosition position) {
+    if (!initialized_ || core_->settings.mediumRectangleLoad != "fill") return;
+    if (AdOverlay* o = core_->overlays.Find(mrec_)) {
+        o->rect = AdOverlays::BannerRect(AdSize::MediumRectangle, position);
+        return;
+    }
+    AdOverlay o;
+    o.kind = OverlayKind::MediumRectangle;
+    o.title = "Medium rectangle";
+    o.text = "300 x 250";
+    o.rect = AdOverlays::BannerRect(AdSize::MediumRectangle, position);
+    mrec_ = core_->overlays.Open(std::move(o));
+}
+
+void LocalAdsWrapper::HideMediumRectangle() {
+    if (mrec_ != 0) core_->overlays.Close(mrec_);
+    mrec_ = 0;
+}
+
+} // namespace wl

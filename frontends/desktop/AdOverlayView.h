@@ -1,0 +1,42 @@
+#pragma once
+// The platform services' overlays in the window: banners, interstitials,
+// rewarded videos (with their countdown and close button), app-open ads and
+// the consent form, each marked "Test ad", drawn over the game's picture after
+// the frame. A person's taps reach them before the game: a tap on an overlay,
+// and any pointer event while a full-screen one is open, is theirs; so is the
+// back key, which closes a full-screen one.
+#include "TextCache.h"
+#include "Viewport.h"
+
+#include <SDL.h>
+
+namespace wl::desktop {
+
+class AdOverlayView {
+public:
+    AdOverlayView(SDL_Renderer* renderer, TextCache& texts) : renderer_(renderer), texts_(texts) {}
+
+    // Draws the installed services' visible overlays (nothing when none are installed).
+    void Draw(const Viewport& viewport);
+    // True when `event` belongs to the overlays and must not reach the game.
+    bool Handle(const SDL_Event& event, const Viewport& viewport);
+
+private:
+    struct Box {
+        float x, y, w, h; // output pixels, top-left origin
+    };
+    Box ToOutput(float x, float y, float width, float height) const;
+    void FillBox(const Box& box, SDL_Color color);
+    void Label(int slot, const std::string& text, float canvasSize, const Box& box, SDL_Color color,
+               bool wrap = false);
+    bool Press(float windowX, float windowY, const Viewport& viewport);
+
+    SDL_Renderer* renderer_;
+    TextCache& texts_;
+    Viewport viewport_;
+    float scale_ = 1;             // output pixels per canvas unit
+    float left_ = 0, bottom_ = 0; // the canvas's corner in engine screen pixels
+    bool swallowRelease_ = false;
+};
+
+} // namespace wl::desktop
