@@ -3,6 +3,7 @@
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AssetsFolder.h"
 
 #include <algorithm>
 #include <map>
@@ -10,16 +11,12 @@
 #include <mutex>
 #include <system_error>
 
-#ifndef WARDLARK_ASSETS_DIR
-#define WARDLARK_ASSETS_DIR "assets"
-#endif
-
 namespace wl {
 namespace {
 
 struct Library {
     std::mutex mutex;
-    std::filesystem::path root = WARDLARK_ASSETS_DIR;
+    std::filesystem::path root = AssetsFolder::Default();
     // Clips of the current root, keyed by sound name (looked up without building
     // a path, so a play request allocates nothing); a null entry remembers a
     // failure so it logs once.

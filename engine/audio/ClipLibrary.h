@@ -19,7 +19,7 @@ public:
     // The sound names of the recipes under the current root, sorted.
     static std::vector<std::string> Names();
 
-    // The assets folder the recipes are read from (default: WARDLARK_ASSETS_DIR). Clips
+    // The assets folder the recipes are read from (default: AssetsFolder::Default()). Clips
     // already made stay cached under the root they came from.
     static void SetRoot(const std::filesystem::path& assetsRoot);
     static std::filesystem::path Root();

@@ -1,11 +1,13 @@
 #include "engine/core/Assets.h"
 
+#include "engine/platform/AssetsFolder.h"
+
 #include <filesystem>
 
 namespace wl {
 namespace {
 std::string& Root() {
-    static std::string root = WARDLARK_ASSETS_DIR;
+    static std::string root = AssetsFolder::Default().string();
     return root;
 }
 

@@ -38,7 +38,9 @@ const SharedOption kShared[] = {
     {"--data-dir", "DIR",
      "keep the preferences in DIR/preferences.json instead of ~/.local/share/wardlark", "a folder",
      [](const std::string& v, RunOptions& o) { return Text(v, o.boot.dataDir); }},
-    {"--assets", "DIR", "read the scenes, sprites and sounds from DIR instead of assets/",
+    {"--assets", "DIR",
+     "read the scenes, sprites and sounds from DIR instead of the installed share/wardlark "
+     "(assets/ of the source tree for a program in the build folder)",
      "a folder", [](const std::string& v, RunOptions& o) { return Text(v, o.boot.assetsDir); }},
     {"--seed", "N", "seed of the random source (default 12345)",
      "a whole number from 0 to 4294967295",
@@ -118,6 +120,10 @@ std::optional<std::string> OptionParser::Parse(int argc, char** argv, RunOptions
             options.help = true;
             continue;
         }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
         auto value = [&]() -> std::optional<std::string> {
             if (i + 1 >= argc) return std::nullopt;
             return std::string(argv[++i]);
@@ -182,6 +188,7 @@ std::string OptionParser::Usage() const {
     for (const ExtraOption& o : extras_)
         text += OptionLine(o.name, o.value, o.help);
     text += OptionLine("--help", "", "print this text and exit");
+    text += OptionLine("--version", "", "print the version and exit");
     return text;
 }
 

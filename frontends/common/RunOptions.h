@@ -18,6 +18,7 @@ struct RunOptions {
     int frames = -1;            // --frames N; -1 when not given
     std::string script;         // --script FILE
     bool help = false;          // --help, -h
+    bool version = false;       // --version
 };
 
 // One option of a single front end. `value` names its value in the usage text

@@ -96,18 +96,29 @@ bool Game::Start() {
         }
     }
 
+    // The assets were chosen and checked before the display was opened (main).
     wardlark::Boot boot(options_.boot);
-    boot.UseAssets();
+    boot.OpenPreferences();
     std::string error;
     const bool vsync = !automated_ && !options_.timing;
-    // Runs that end by themselves draw the reference size, so their pictures compare.
-    const bool reference = automated_ && options_.width == 0;
-    window_ = Window::Open(reference ? 720 : options_.width, reference ? 1280 : options_.height,
-                           vsync, &error);
+    // Runs that end by themselves draw the reference size, so their pictures compare;
+    // a person's game opens as the last one closed, unless --size says otherwise.
+    int width = automated_ && options_.width == 0 ? 720 : options_.width;
+    int height = automated_ && options_.width == 0 ? 1280 : options_.height;
+    std::optional<WindowState> saved;
+    if (!automated_) {
+        if (auto state = LoadWindowState(); state.ok) saved = state.value;
+    }
+    if (saved && width == 0 && Window::FitsScreen(saved->width, saved->height)) {
+        width = saved->width;
+        height = saved->height;
+    }
+    window_ = Window::Open(width, height, vsync, &error);
     if (!window_) {
         std::fprintf(stderr, "wardlark: %s\n", error.c_str());
         return false;
     }
+    if (saved && saved->fullScreen) window_->SetFullScreen(true);
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
     renderer_ = std::make_unique<Renderer>(window_->renderer(), *sprites_, *texts_);
@@ -118,8 +129,6 @@ bool Game::Start() {
     if (!automated_ && SDL_WasInit(SDL_INIT_AUDIO)) {
         if (!mixer_.Open(&error)) Log::Warningf("no sound: {}", error);
     }
-
-    boot.OpenPreferences();
 
     world_ = std::make_unique<World>();
     if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
@@ -220,6 +229,7 @@ void Game::Shoot(const std::string& file) {
 int Game::Finish() {
     world_->SendQuit();
     Preferences::Instance().SaveIfDirty();
+    if (!automated_) SaveWindowState(window_->State());
     int code = failures_ ? 1 : 0;
     if (player_) {
         const auto summary = script::Summarise(*world_, *player_, Log::Captured(), scriptEnded_);

@@ -25,7 +25,8 @@ frontend::OptionParser Parser(Options& o) {
               return !v.empty();
           }},
          {"--size", "WxH",
-          "the window's size in points (default: fits the screen; 720 x 1280 for runs with "
+          "the window's size in points (default: the size the last game closed with, else fits "
+          "the screen; 720 x 1280 for runs with "
           "--frames, --screenshot, --script)",
           [&o](const std::string& v) { return ParseSize(v, o.width, o.height); }},
          {"--timing", "",

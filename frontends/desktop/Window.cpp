@@ -30,6 +30,8 @@ std::unique_ptr<Window> Window::Open(int width, int height, bool vsync, std::str
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 90, 160);
+    w->windowedWidth_ = width;
+    w->windowedHeight_ = height;
     const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | sync);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -66,8 +68,32 @@ Viewport Window::Fit(int resolutionWidth, int resolutionHeight) const {
 }
 
 void Window::ToggleFullScreen() {
+    SetFullScreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+}
+
+void Window::SetFullScreen(bool fullScreen) {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full == fullScreen) return;
+    if (fullScreen) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+WindowState Window::State() const {
+    WindowState state;
+    state.fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (state.fullScreen) {
+        state.width = windowedWidth_;
+        state.height = windowedHeight_;
+    } else {
+        SDL_GetWindowSize(window_, &state.width, &state.height);
+    }
+    return state;
+}
+
+bool Window::FitsScreen(int width, int height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return false;
+    return width <= usable.w && height <= usable.h;
 }
 
 float Window::Dpi() const {

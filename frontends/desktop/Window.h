@@ -1,6 +1,7 @@
 #pragma once
 // The game's portrait window and its SDL renderer.
 #include "Viewport.h"
+#include "WindowState.h"
 
 #include <SDL.h>
 
@@ -26,6 +27,12 @@ public:
     // The picture for the render resolution the game asks for, in the current size.
     Viewport Fit(int resolutionWidth, int resolutionHeight) const;
     void ToggleFullScreen();
+    void SetFullScreen(bool fullScreen);
+    // The windowed size (the one from before full screen, while full screen)
+    // and whether the window is full screen: what the next run opens with.
+    WindowState State() const;
+    // Whether a window of width x height points fits the usable area of the screen.
+    static bool FitsScreen(int width, int height);
     float Dpi() const; // of the window's display; 0 when unknown
 
 private:
@@ -33,6 +40,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0; // kept while full screen
 };
 
 } // namespace wl::desktop

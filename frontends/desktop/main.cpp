@@ -2,6 +2,8 @@
 // See the README ("Running the game") for the options and the script format.
 #include "Game.h"
 #include "Options.h"
+#include "engine/core/Version.h"
+#include "game/shell/Boot.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -17,8 +19,10 @@ void ExplainNoDisplay(const char* argv0, const char* why) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
     const std::filesystem::path desktop = ec ? std::filesystem::path(argv0) : self;
-    const std::filesystem::path headless =
-        desktop.parent_path().parent_path() / "headless" / "wardlark-headless";
+    // Installed, the runner is beside the window; in the build folder, in headless/.
+    std::filesystem::path headless = desktop.parent_path() / "wardlark-headless";
+    if (!std::filesystem::exists(headless, ec))
+        headless = desktop.parent_path().parent_path() / "headless" / "wardlark-headless";
     std::fprintf(stderr,
                  "wardlark: there is no display to open the window on (%s).\n"
                  "Run the game headless:\n"
@@ -40,6 +44,15 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(wl::desktop::UsageText().c_str(), stdout);
         return 0;
+    }
+    if (options->version) {
+        std::printf("wardlark %s\n", wl::Version());
+        return 0;
+    }
+    // The assets first: without them there is nothing to show, display or not.
+    if (const auto problem = wardlark::Boot(options->boot).UseAssets()) {
+        std::fprintf(stderr, "wardlark: %s\n", problem->c_str());
+        return 1;
     }
     // One pointer: touches come as finger events, not as copies of mouse events.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

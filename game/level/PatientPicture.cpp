@@ -1,6 +1,7 @@
 #include "game/level/PatientPicture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/GlobalVariables.h"

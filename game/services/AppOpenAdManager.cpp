@@ -1,6 +1,7 @@
 #include "game/services/AppOpenAdManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/platform/Services.h"
 
 namespace wardlark {

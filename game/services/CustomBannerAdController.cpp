@@ -1,6 +1,7 @@
 #include "game/services/CustomBannerAdController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Services.h"
 

@@ -1,6 +1,7 @@
 #include "game/services/GDPRInitilizationForm.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/platform/Services.h"
 
 namespace wardlark {

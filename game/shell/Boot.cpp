@@ -1,9 +1,8 @@
 #include "game/shell/Boot.h"
 
-#include "engine/audio/ClipLibrary.h"
-#include "engine/core/Assets.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppData.h"
+#include "engine/platform/AssetsFolder.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GlobalVariables.h"
@@ -15,12 +14,13 @@
 
 namespace wardlark {
 
-void Boot::UseAssets() const {
-    if (options_.assetsDir.empty()) return;
-    std::error_code ec;
-    const std::filesystem::path root = std::filesystem::absolute(options_.assetsDir, ec);
-    wl::AssetCatalog::SetAssetsRoot(ec ? options_.assetsDir : root.string());
-    wl::ClipLibrary::SetRoot(wl::AssetCatalog::AssetsRoot());
+std::optional<std::string> Boot::UseAssets() const {
+    const std::filesystem::path folder = options_.assetsDir.empty()
+                                             ? wl::AssetsFolder::Default()
+                                             : std::filesystem::path(options_.assetsDir);
+    if (auto problem = wl::AssetsFolder::Problem(folder)) return problem;
+    wl::AssetsFolder::Use(folder);
+    return std::nullopt;
 }
 
 void Boot::OpenPreferences() const {

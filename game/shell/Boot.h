@@ -17,7 +17,7 @@ struct BootOptions {
     std::string scene;               // the first scene; "" for the start of the scene list
     std::optional<int> patient;      // the selected patient (0 to 8) for that scene
     std::string dataDir;             // the app data folder; "" for the default one
-    std::string assetsDir;           // another assets folder; "" for the project's
+    std::string assetsDir;           // another assets folder; "" for the program's own
     unsigned seed = 12345;           // the world's random source
     float frameDelta = 1.0f / 60.0f; // the fixed frame clock, in seconds
 };
@@ -26,10 +26,12 @@ class Boot {
 public:
     explicit Boot(BootOptions options) : options_(std::move(options)) {}
 
-    // Reads scenes, sprites, controllers and sounds from `assetsDir` (made
-    // absolute) when one is given. Before any world is made: its scene list
-    // comes from the assets.
-    void UseAssets() const;
+    // Reads scenes, sprites, controllers, sounds and levels from `assetsDir`
+    // (made absolute) when one is given, else from the program's own folder
+    // (wl::AssetsFolder::Default()). Before any world is made: its scene list
+    // comes from the assets. Returns the one line that says what is missing
+    // ("no assets in DIR: scenes/Level.json missing") when the folder cannot be used.
+    std::optional<std::string> UseAssets() const;
     // Opens the preferences store in the app data folder (`dataDir` when given).
     void OpenPreferences() const;
     // Seeds the world, sets its frame clock and loads the first scene. A scene

@@ -1,6 +1,7 @@
 #include "game/tools/ToolWobble.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/audio/SoundManager.h"

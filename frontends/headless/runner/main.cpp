@@ -4,6 +4,7 @@
 // --check it checks every scene and prefab instead.
 #include "Check.h"
 #include "engine/core/Log.h"
+#include "engine/core/Version.h"
 #include "engine/core/World.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
@@ -77,8 +78,15 @@ int main(int argc, char** argv) {
         std::puts("Without --frames, --seconds or --script the scene runs 600 frames.");
         return 0;
     }
+    if (options.version) {
+        std::printf("wardlark-headless %s\n", wl::Version());
+        return 0;
+    }
     wardlark::Boot boot(options.boot);
-    boot.UseAssets();
+    if (const auto problem = boot.UseAssets()) {
+        std::fprintf(stderr, "wardlark-headless: %s\n", problem->c_str());
+        return 1;
+    }
     if (check) return wl::headless::CheckContent() ? 0 : 1;
 
     std::optional<std::vector<wl::script::Action>> actions;

@@ -7,9 +7,12 @@
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/AppData.h"
+#include "engine/platform/AssetsFolder.h"
+#include "engine/platform/Resources.h"
 #include "game/shell/Boot.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -103,8 +106,17 @@ TEST(BootFolders, AssetsAndPreferencesComeFromTheChosenFolders) {
     std::filesystem::current_path(dir); // the folders are given relative to it
 
     Boot boot(BootOptions{.dataDir = "data", .assetsDir = "assets"});
-    boot.UseAssets();
+    // An incomplete folder is refused with the one line that names what is missing.
+    EXPECT_EQ(boot.UseAssets(), "no assets in assets: scenes.json missing");
+    EXPECT_EQ(wl::AssetCatalog::AssetsRoot(), assets);
+    std::ofstream(dir / "assets" / "scenes.json") << R"({"scenes": ["Only"]})";
+    EXPECT_EQ(boot.UseAssets(), "no assets in assets: scenes/Only.json missing");
+    std::filesystem::create_directories(dir / "assets" / "scenes");
+    std::ofstream(dir / "assets" / "scenes" / "Only.json") << "{}";
+
+    EXPECT_EQ(boot.UseAssets(), std::nullopt);
     EXPECT_EQ(wl::AssetCatalog::AssetsRoot(), (dir / "assets").string());
+    EXPECT_EQ(wl::Resources::Root(), dir / "assets");
     EXPECT_EQ(wl::ClipLibrary::Root(), dir / "assets");
     boot.OpenPreferences();
     EXPECT_EQ(wl::AppData::Folder(), dir / "data");
@@ -112,8 +124,7 @@ TEST(BootFolders, AssetsAndPreferencesComeFromTheChosenFolders) {
     EXPECT_TRUE(wl::Preferences::Instance().Save().ok);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "preferences.json"));
 
-    wl::AssetCatalog::SetAssetsRoot(assets);
-    wl::ClipLibrary::SetRoot(assets);
+    wl::AssetsFolder::Use(assets);
     wl::AppData::SetOverride({});
     wl::Preferences::Open("");
     std::filesystem::current_path(cwd);
