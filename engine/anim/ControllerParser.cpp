@@ -1,5 +1,7 @@
 #include "engine/anim/ControllerParser.h"
 
+#include "engine/core/JsonSafe.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -32,9 +34,7 @@ bool Stepped(AnimProperty p) {
 }
 
 std::string Describe(const Json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+    return BriefJson(j, 40);
 }
 
 // Parses one file, collecting every mistake with the entry it was found at.
@@ -70,7 +70,7 @@ public:
 
     std::optional<float> Number(const Json& j, const std::string& entry) {
         if (j.is_number()) {
-            const float v = j.get<float>();
+            const float v = JsonFloat(j);
             if (std::isfinite(v)) return v;
         }
         Error(entry, "expected a number, got " + Describe(j));
@@ -316,10 +316,10 @@ public:
             const Json& a = j["argument"];
             if (a.is_boolean())
                 event.argument = a.get<bool>();
-            else if (a.is_number_integer())
-                event.argument = a.get<int>();
-            else if (a.is_number())
-                event.argument = a.get<float>();
+            else if (int whole = 0; a.is_number_integer() && JsonInt(a, whole))
+                event.argument = whole;
+            else if (a.is_number() && std::isfinite(JsonFloat(a)))
+                event.argument = JsonFloat(a);
             else if (a.is_string())
                 event.argument = a.get<std::string>();
             else {
@@ -508,13 +508,17 @@ ControllerParseResult ParseController(std::string_view fileLabel, std::string_vi
     Json root;
     try {
         root = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // syntax errors, numbers beyond a double's range
         parser.Error("", std::string("not valid JSON: ") + e.what());
         return result;
     }
     auto controller = std::make_shared<AnimationController>();
     controller->name = std::string(name);
-    parser.Controller(root, *controller);
+    try {
+        parser.Controller(root, *controller);
+    } catch (const Json::exception& e) { // every access is checked first; kept as a backstop
+        parser.Error("", e.what());
+    }
     if (result.errors.empty()) result.controller = std::move(controller);
     return result;
 }

@@ -41,6 +41,11 @@ void AudioOutput::Animate(World& world, float) {
 
 void AudioOutput::Note(const AudioSource& source, AudioEventType event, float value) {
     if (!recording_) return;
+    if (record_.size() >= recordLimit_) {
+        const std::size_t drop = record_.size() / 2;
+        record_.erase(record_.begin(), record_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
     record_.push_back(
         {world_.time().frameCount, source.gameObject().Path(), source.clip.name, event, value});
 }

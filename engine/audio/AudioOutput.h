@@ -6,6 +6,7 @@
 // copies Voices() each frame and mixes them out.
 #include "engine/core/EngineModule.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,8 +52,24 @@ public:
     // Frame phase hook: advances the playing sources by the real frame time.
     void Animate(World& world, float dt) override;
 
+    // The newest recorded events, oldest first. The record is bounded: once it
+    // holds RecordLimit() events the older half is dropped, so a long game does
+    // not grow without end.
     const std::vector<AudioEvent>& Record() const { return record_; }
-    void ClearRecord() { record_.clear(); }
+    void ClearRecord() {
+        dropped_ += record_.size();
+        record_.clear();
+    }
+    // Events recorded since the output was made, dropped ones included. Event
+    // number n (0-based) sits at Record()[n - Dropped()] while n >= Dropped().
+    std::uint64_t RecordedTotal() const { return dropped_ + record_.size(); }
+    std::uint64_t Dropped() const { return dropped_; }
+    // Index into Record() of event number `n`, or 0 when it has been dropped.
+    std::size_t RecordIndexOf(std::uint64_t n) const {
+        return n > dropped_ ? static_cast<std::size_t>(n - dropped_) : 0;
+    }
+    std::size_t RecordLimit() const { return recordLimit_; }
+    void SetRecordLimit(std::size_t events) { recordLimit_ = events < 2 ? 2 : events; }
     // Recording is on by default; long runs that never read it may switch it off.
     void SetRecording(bool on) { recording_ = on; }
 
@@ -69,6 +86,8 @@ public:
 private:
     World& world_;
     std::vector<AudioEvent> record_;
+    std::uint64_t dropped_ = 0;
+    std::size_t recordLimit_ = 20000;
     std::vector<AudioSource*> playing_;
     bool recording_ = true;
     bool walking_ = false;

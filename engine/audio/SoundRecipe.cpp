@@ -57,7 +57,8 @@ void ExpectType(const Entry& e, bool ok, const char* what) {
 
 void ExpectObject(const Entry& e, std::initializer_list<const char*> keys) {
     ExpectType(e, e.value.is_object(), "an object");
-    for (const auto& [key, v] : e.value.items()) {
+    for (auto it = e.value.begin(); it != e.value.end(); ++it) {
+        const std::string& key = it.key();
         bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
         if (!known) throw RecipeError{e.path.empty() ? key : e.path + "." + key, "unknown key"};
     }

@@ -1,5 +1,8 @@
 #include "engine/core/ComponentFields.h"
 
+#include "engine/core/JsonSafe.h"
+
+#include <cmath>
 #include <string>
 
 namespace wl {
@@ -21,7 +24,10 @@ void ThrowFieldError(std::string message) {
 namespace {
 float Number(const nlohmann::json& j, const char* what) {
     if (!j.is_number()) detail::ThrowFieldError(std::string("expected number in ") + what);
-    return j.get<float>();
+    const float value = JsonFloat(j);
+    if (!std::isfinite(value))
+        detail::ThrowFieldError(std::string("number out of range in ") + what);
+    return value;
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,9 +42,23 @@ struct FieldTraits<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_
     static void Read(const nlohmann::json& j, N& v, FieldContext&) {
         if (!j.is_number())
             detail::ThrowFieldError("expected number, got " + detail::JsonTypeName(j));
+        // Numbers outside the field's range are refused: converting them would
+        // be undefined.
         if constexpr (std::is_integral_v<N>) {
             if (!j.is_number_integer())
                 detail::ThrowFieldError("expected an integer, got " + j.dump());
+            const bool fits =
+                j.is_number_unsigned()
+                    ? j.get<unsigned long long>() <=
+                          static_cast<unsigned long long>(std::numeric_limits<N>::max())
+                    : j.get<long long>() >= static_cast<long long>(std::numeric_limits<N>::min()) &&
+                          j.get<long long>() <=
+                              static_cast<long long>(std::numeric_limits<N>::max());
+            if (!fits) detail::ThrowFieldError("the integer " + j.dump() + " is out of range");
+        } else {
+            const double d = j.get<double>();
+            if (!(d >= std::numeric_limits<N>::lowest() && d <= std::numeric_limits<N>::max()))
+                detail::ThrowFieldError("the number " + j.dump() + " is out of range");
         }
         v = j.get<N>();
     }

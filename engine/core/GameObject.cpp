@@ -54,9 +54,16 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, const Com
 }
 
 std::string GameObject::Path() const {
-    std::string path = name;
+    // Names collected leaf first and joined once: prepending one by one would
+    // copy the growing path at every level.
+    std::vector<const std::string*> names{&name};
     for (const Transform* t = transform_.parent(); t; t = t->parent())
-        path = t->gameObject().name + "/" + path;
+        names.push_back(&t->gameObject().name);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty() || it != names.rbegin()) path += '/';
+        path += **it;
+    }
     return path;
 }
 

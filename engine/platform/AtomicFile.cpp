@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace wl {
 namespace {
@@ -42,9 +43,29 @@ void SyncFolder(const std::filesystem::path& folder) {
 } // namespace
 
 std::filesystem::path AtomicFile::TemporaryPathFor(const std::filesystem::path& file) {
+    // The process id keeps two programs that save the same file from writing
+    // into one temporary file and renaming it from under each other.
     std::filesystem::path temporary = file;
-    temporary += ".tmp";
+    temporary += ".tmp-" + std::to_string(::getpid());
     return temporary;
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp-";
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code error;
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const auto& path : stale)
+        if (std::filesystem::remove(path, error)) ++removed;
+    return removed;
 }
 
 void AtomicFile::SimulateCrashBeforeRename(bool crash) {

@@ -15,8 +15,14 @@ public:
     // Returns the error instead of logging it.
     static Status Write(const std::filesystem::path& file, std::string_view bytes);
 
-    // The temporary file Write uses for `file` ("<name>.tmp" beside it).
+    // The temporary file Write uses for `file` in this process
+    // ("<name>.tmp-<process id>" beside it).
     static std::filesystem::path TemporaryPathFor(const std::filesystem::path& file);
+
+    // Removes the temporary files of `file` that writes cut short left behind
+    // (of any process: call it only while no other program writes the file).
+    // Returns how many were removed.
+    static int RemoveStaleTemporaries(const std::filesystem::path& file);
 
     // Test seam: while on, Write stops after the temporary file is written and
     // flushed, as if the process died before the rename. The target is left

@@ -5,10 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <vector>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace wl {
 namespace {
@@ -72,7 +77,29 @@ void Preferences::Open(std::filesystem::path file) {
     store.file_ = std::move(file);
     store.values_.clear();
     store.dirty_ = false;
-    if (!store.file_.empty()) store.Load();
+    if (store.folderLock_ >= 0) ::close(store.folderLock_);
+    store.folderLock_ = -1;
+    if (store.file_.empty()) return;
+    store.HoldFolder();
+    store.Load();
+}
+
+void Preferences::HoldFolder() {
+    if (folderLock_ >= 0) return;
+    // A lock file beside the store rather than the store itself: saves replace
+    // the store's file, and a lock on the replaced file would hold nothing.
+    std::filesystem::path lockFile = file_;
+    lockFile += ".lock";
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return; // no folder yet: the first save creates it and tries again
+    folderLock_ = fd;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        Log::Errorf("preferences: another copy of the game is using {}; the copy that saves "
+                    "last decides what is kept",
+                    file_.string());
+        return;
+    }
+    AtomicFile::RemoveStaleTemporaries(file_);
 }
 
 void Preferences::Load() {
@@ -81,6 +108,7 @@ void Preferences::Load() {
     if (status.type() == std::filesystem::file_type::not_found) return; // first run
 
     std::string problem;
+    std::vector<std::string> damagedKeys;
     if (const auto text = ReadWholeFile(file_); !text) {
         problem = "it cannot be read";
     } else {
@@ -91,17 +119,29 @@ void Preferences::Load() {
                 if (auto value = DecodeValue(it.value()))
                     values_.emplace(it.key(), std::move(*value));
                 else
-                    problem =
-                        "the value of \"" + it.key() + "\" is not {\"int\": n} or {\"string\": s}";
+                    damagedKeys.push_back(it.key());
             }
         } catch (const Json::exception& parseError) {
             problem = parseError.what();
         }
     }
-    if (problem.empty()) return;
+    if (problem.empty() && damagedKeys.empty()) return;
+
+    const std::filesystem::path aside = FreeDamagedName(file_);
+    if (problem.empty()) {
+        // One bad value costs only its own key: every readable entry stays, and
+        // the original file is copied aside before a save can write over it.
+        std::filesystem::copy_file(file_, aside, error);
+        const std::string kept = error ? "could not keep a copy (" + error.message() + ")"
+                                       : "the original is kept as " + aside.string();
+        for (const std::string& key : damagedKeys)
+            Log::Errorf("preferences: the value of \"{}\" in {} is not {{\"int\": n}} or "
+                        "{{\"string\": s}}; the key is dropped, {}",
+                        key, file_.string(), kept);
+        return;
+    }
 
     values_.clear();
-    const std::filesystem::path aside = FreeDamagedName(file_);
     std::filesystem::rename(file_, aside, error);
     if (error) {
         Log::Errorf("preferences: {} is damaged ({}); could not set it aside ({}); starting with "
@@ -177,6 +217,7 @@ Status Preferences::Save() {
 
     std::error_code error;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
+    if (!error) HoldFolder();
     Status saved = error ? Status::Failure("could not create the folder " +
                                            file_.parent_path().string() + ": " + error.message())
                          : AtomicFile::Write(file_, text);

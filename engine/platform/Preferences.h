@@ -5,8 +5,14 @@
 //     {"Coins": {"int": 200}, "VremeQuit": {"string": "2024-05-01 18:30:00"}}
 //
 // Saves are atomic (see AtomicFile), so a crash leaves the old store or the new
-// one. A damaged file is set aside as "<file>.damaged-<n>" with one error line
-// in the log and the store starts empty. Main thread only.
+// one. A file that is not a JSON object is set aside as "<file>.damaged-<n>"
+// with one error line in the log and the store starts empty. A value that
+// cannot be read drops only its key, with one error line naming it; the other
+// keys are kept and the original file is copied to "<file>.damaged-<n>".
+// The store holds a lock ("<file>.lock") while open: a second copy of the game
+// on the same data folder is told in the log, and its saves still never mix
+// with this one's (each process writes its own temporary file). Main thread
+// only.
 #include "engine/platform/Status.h"
 
 #include <filesystem>
@@ -49,14 +55,18 @@ public:
 
     const std::filesystem::path& File() const { return file_; }
 
-private:
     using Value = std::variant<int, std::string>;
+    // Every key with its value, in key order (checks and tools).
+    const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
 
+private:
     void Load();
+    void HoldFolder();
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    int folderLock_ = -1; // "<file>.lock", locked while this store uses the file
 };
 
 } // namespace wl

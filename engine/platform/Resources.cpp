@@ -1,6 +1,6 @@
 #include "engine/platform/Resources.h"
 
-#include "engine/platform/AssetsFolder.h"
+#include "engine/core/Assets.h"
 
 #include <array>
 #include <fstream>
@@ -30,7 +30,9 @@ std::string CheckName(std::string_view name) {
 
 std::filesystem::path Resources::Root() {
     std::lock_guard lock(gMutex);
-    return gRoot.empty() ? AssetsFolder::Default() : gRoot;
+    // Unset, the text resources live with every other asset, so moving the
+    // assets folder (--assets) moves the level definitions too.
+    return gRoot.empty() ? std::filesystem::path(AssetCatalog::AssetsRoot()) : gRoot;
 }
 
 void Resources::SetRoot(std::filesystem::path root) {

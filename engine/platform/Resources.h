@@ -17,8 +17,8 @@ public:
     // absolute names and ".." parts are refused.
     static Result<std::string> LoadText(std::string_view name);
 
-    // The assets folder; AssetsFolder::Default() unless set. An empty path
-    // goes back to the default.
+    // The folder the resources are read from: the assets folder of
+    // AssetCatalog unless set. An empty path goes back to that default.
     static std::filesystem::path Root();
     static void SetRoot(std::filesystem::path root);
 };

@@ -2,7 +2,9 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentFields.h"
+#include "engine/core/JsonSafe.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -29,18 +31,22 @@ bool IsObjectProp(const std::string& key) {
 
 bool ReadVec(const json& j, Vec3& out, float defaultZ) {
     if (j.is_number()) { // a single number scales uniformly
-        const float v = j.get<float>();
+        const float v = JsonFloat(j);
         out = {v, v, v};
-        return true;
+        return std::isfinite(v);
     }
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
     for (const auto& e : j)
         if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
-    return true;
+    out = {JsonFloat(j[0]), JsonFloat(j[1]), j.size() == 3 ? JsonFloat(j[2]) : defaultZ};
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
 }
 
 constexpr int kMaxPrefabDepth = 16;
+// Objects nested deeper than this are refused: the builder recurses once per
+// level, and no scene of the game comes near it.
+constexpr int kMaxNesting = 256;
+
 } // namespace
 
 std::string LoadIssue::ToString() const {
@@ -57,7 +63,6 @@ struct SceneLoader::PendingField {
     Ref<GameObject> base; // prefab root the path is relative to; empty for scene paths
     bool sceneRelative = true;
     std::string file;
-    std::string objectPath;
 };
 
 struct SceneLoader::Context {
@@ -66,6 +71,7 @@ struct SceneLoader::Context {
     std::vector<GameObject*> sceneRoots;
     std::unordered_map<std::string, json> prefabCache;
     std::vector<std::string> prefabStack;
+    int nesting = 0; // objects open on the builder's stack
     void Issue(const std::string& file, const std::string& path, const std::string& field,
                const std::string& message) {
         issues.push_back({file, path, field, message});
@@ -116,7 +122,7 @@ void SceneLoader::ClearRegisteredPrefabs() {
 }
 
 const json* SceneLoader::LoadPrefabJson(Context& ctx, std::string_view name,
-                                        const std::string& file, const std::string& at) {
+                                        const std::string& file, const GameObject* at) {
     const std::string key(name);
     if (auto it = ctx.prefabCache.find(key); it != ctx.prefabCache.end()) return &it->second;
     std::string text;
@@ -124,13 +130,13 @@ const json* SceneLoader::LoadPrefabJson(Context& ctx, std::string_view name,
         text = it->second;
     } else {
         if (key.empty() || key.find("..") != std::string::npos || key.front() == '/') {
-            ctx.Issue(file, at, "", "bad prefab name '" + key + "'");
+            ctx.Issue(file, at ? at->Path() : "", "", "bad prefab name '" + key + "'");
             return nullptr;
         }
         std::ifstream in(AssetCatalog::AssetsRoot() + "/prefabs/" + key + ".json",
                          std::ios::binary);
         if (!in) {
-            ctx.Issue(file, at, "", "unknown prefab '" + key + "'");
+            ctx.Issue(file, at ? at->Path() : "", "", "unknown prefab '" + key + "'");
             return nullptr;
         }
         std::stringstream ss;
@@ -157,7 +163,7 @@ void SceneLoader::ApplyObjectProps(Context& ctx, GameObject& o, const json& j,
         const json& v = it.value();
         auto bad = [&](const char* expected) {
             ctx.Issue(file, o.Path(), key,
-                      std::string("expected ") + expected + ", got " + v.dump());
+                      std::string("expected ") + expected + ", got " + BriefJson(v));
         };
         if (key == "name") {
             if (v.is_string())
@@ -177,8 +183,8 @@ void SceneLoader::ApplyObjectProps(Context& ctx, GameObject& o, const json& j,
         } else if (key == "position") {
             if (!ReadVec(v, o.transform().localPosition, 0)) bad("[x, y, z]");
         } else if (key == "rotation") {
-            if (v.is_number())
-                o.transform().localRotation = v.get<float>();
+            if (v.is_number() && std::isfinite(JsonFloat(v)))
+                o.transform().localRotation = JsonFloat(v);
             else
                 bad("degrees");
         } else if (key == "scale") {
@@ -213,8 +219,8 @@ void SceneLoader::QueueComponentFields(Context& ctx, GameObject& o, Component& c
             ctx.Issue(file, o.Path(), c.type().name + "." + it.key(), "unknown field");
             continue;
         }
-        ctx.fields.push_back({Ref<Component>(&c), f, it.value(), Ref<GameObject>(base),
-                              base == nullptr, file, o.Path()});
+        ctx.fields.push_back(
+            {Ref<Component>(&c), f, it.value(), Ref<GameObject>(base), base == nullptr, file});
     }
 }
 
@@ -260,28 +266,40 @@ void SceneLoader::ApplyOverrides(Context& ctx, GameObject& root, const json& ove
 
 GameObject* SceneLoader::BuildObject(Context& ctx, const json& j, GameObject* parent,
                                      GameObject* base, const std::string& file, int depth) {
-    const std::string where = parent ? parent->Path() : "";
+    // The parent's path is built only for an error line: building it for every
+    // object costs time by the square of the nesting.
+    const auto where = [parent] { return parent ? parent->Path() : std::string(); };
     if (!j.is_object()) {
-        ctx.Issue(file, where, "", "expected an object, got " + j.dump());
+        ctx.Issue(file, where(), "", "expected an object, got " + BriefJson(j));
         return nullptr;
     }
     if (depth > kMaxPrefabDepth) {
-        ctx.Issue(file, where, "", "prefabs nested too deeply");
+        ctx.Issue(file, where(), "", "prefabs nested too deeply");
         return nullptr;
     }
+    if (ctx.nesting >= kMaxNesting) {
+        ctx.Issue(file, where(), "",
+                  "objects nested more than " + std::to_string(kMaxNesting) + " deep");
+        return nullptr;
+    }
+    struct Nested {
+        int& n;
+        explicit Nested(int& count) : n(count) { ++n; }
+        ~Nested() { --n; }
+    } nested(ctx.nesting);
     GameObject* o = nullptr;
     if (auto p = j.find("prefab"); p != j.end()) {
         if (!p->is_string()) {
-            ctx.Issue(file, where, "prefab", "expected a prefab name");
+            ctx.Issue(file, where(), "prefab", "expected a prefab name");
             return nullptr;
         }
         const std::string name = p->get<std::string>();
         for (const auto& open : ctx.prefabStack)
             if (open == name) {
-                ctx.Issue(file, where, "prefab", "prefab '" + name + "' contains itself");
+                ctx.Issue(file, where(), "prefab", "prefab '" + name + "' contains itself");
                 return nullptr;
             }
-        const json* body = LoadPrefabJson(ctx, name, file, where);
+        const json* body = LoadPrefabJson(ctx, name, file, parent);
         if (!body) return nullptr;
         ctx.prefabStack.push_back(name);
         o = BuildObject(ctx, *body, parent, nullptr, "prefabs/" + name + ".json", depth + 1);
@@ -350,7 +368,8 @@ void SceneLoader::ResolveFields(Context& ctx) {
         try {
             p.field->read(*c, p.value, resolver);
         } catch (const FieldError& e) {
-            ctx.Issue(p.file, p.objectPath, c->type().name + "." + p.field->name, e.message);
+            ctx.Issue(p.file, c->gameObject().Path(), c->type().name + "." + p.field->name,
+                      e.message);
         }
     }
     ctx.fields.clear();

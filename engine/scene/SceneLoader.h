@@ -76,7 +76,7 @@ private:
                         GameObject* base, const std::string& file);
     void ResolveFields(Context& ctx);
     const nlohmann::json* LoadPrefabJson(Context& ctx, std::string_view name,
-                                         const std::string& file, const std::string& at);
+                                         const std::string& file, const GameObject* at);
 
     World& world_;
 };

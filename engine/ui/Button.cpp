@@ -2,8 +2,11 @@
 
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonSafe.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
+
+#include <cmath>
 
 namespace wl {
 
@@ -44,12 +47,13 @@ OpArg ReadArgument(const nlohmann::json* j, const OpInfo& op, FieldContext& ctx)
     }
     if (absent) wrong(type == "int" ? "an integer" : type == "float" ? "a number" : type.c_str());
     if (type == "int") {
-        if (!j->is_number_integer()) wrong("an integer");
-        return j->get<int>();
+        int whole = 0;
+        if (!j->is_number_integer() || !JsonInt(*j, whole)) wrong("an integer");
+        return whole;
     }
     if (type == "float") {
-        if (!j->is_number()) wrong("a number");
-        return j->get<float>();
+        if (!j->is_number() || !std::isfinite(JsonFloat(*j))) wrong("a number");
+        return JsonFloat(*j);
     }
     if (type == "string") {
         if (!j->is_string()) wrong("a string");

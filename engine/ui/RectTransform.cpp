@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonSafe.h"
 #include "engine/core/World.h"
 #include "engine/input/ViewGeometry.h"
 #include "engine/scene/SceneLoader.h"
@@ -45,7 +46,7 @@ bool IsRootCanvas(const GameObject& o) {
 // ---- the scene-file key "rect" ----
 bool ReadVec2(const nlohmann::json& j, Vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
+    out = {JsonFloat(j[0]), JsonFloat(j[1])};
     return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
@@ -54,7 +55,7 @@ void ReadRectKey(GameObject& o, const nlohmann::json& j, std::vector<std::string
     if (!j.is_object()) {
         errors.push_back("expected an object such as {\"anchorMin\": [0, 0], \"pos\": [x, y], "
                          "\"size\": [w, h]}, got " +
-                         j.dump());
+                         BriefJson(j));
         return;
     }
     RectTransform* rt = o.GetComponent<RectTransform>();
@@ -77,7 +78,7 @@ void ReadRectKey(GameObject& o, const nlohmann::json& j, std::vector<std::string
         Vec2 v;
         if (!ReadVec2(*it, v)) {
             errors.push_back(std::string(key) + ": expected [x, y] of two finite numbers, got " +
-                             it->dump());
+                             BriefJson(*it));
             continue;
         }
         const std::string k = key;

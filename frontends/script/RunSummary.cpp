@@ -15,12 +15,12 @@ namespace {
 constexpr std::size_t kQuotedErrors = 8;
 
 // "Click x2, Music" for the sounds played since the script started, in name order.
-std::string SoundsPlayed(World& world, std::size_t from) {
+std::string SoundsPlayed(World& world, std::uint64_t from) {
     const AudioOutput* out = world.FindModule<AudioOutput>();
     if (!out) return "none";
     std::map<std::string, int> counts;
     const auto& record = out->Record();
-    for (std::size_t i = std::min(from, record.size()); i < record.size(); ++i)
+    for (std::size_t i = out->RecordIndexOf(from); i < record.size(); ++i)
         if (record[i].event == AudioEventType::Play) ++counts[record[i].clip];
     if (counts.empty()) return "none";
     std::string text;

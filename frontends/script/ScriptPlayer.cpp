@@ -42,7 +42,7 @@ bool Player::Advance(World& world) {
         started_ = true;
         last_ = Input::PointerPosition();
         if (const AudioOutput* out = world.FindModule<AudioOutput>())
-            soundsFrom_ = out->Record().size();
+            soundsFrom_ = out->RecordedTotal();
     }
     const double now = world.time().realtime;
     const std::uint64_t frame = world.time().frameCount;
@@ -257,7 +257,7 @@ bool Player::Holds(World& world, const Condition& c) const {
         const AudioOutput* out = world.FindModule<AudioOutput>();
         if (!out) return false;
         const auto& record = out->Record();
-        for (std::size_t i = std::min(soundsFrom_, record.size()); i < record.size(); ++i)
+        for (std::size_t i = out->RecordIndexOf(soundsFrom_); i < record.size(); ++i)
             if (record[i].event == AudioEventType::Play && record[i].clip == c.argument)
                 return true;
         return false;

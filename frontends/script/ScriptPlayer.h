@@ -38,7 +38,7 @@ public:
     int Problems() const { return problems_; }
     int ChecksPassed() const { return checksPassed_; }
     // Where the sound record stood when the script started (for "sound NAME").
-    std::size_t SoundRecordStart() const { return soundsFrom_; }
+    std::uint64_t SoundRecordStart() const { return soundsFrom_; }
 
 private:
     struct Motion {
@@ -61,7 +61,7 @@ private:
     std::vector<Action> actions_;
     std::size_t next_ = 0;
     bool started_ = false;
-    std::size_t soundsFrom_ = 0;
+    std::uint64_t soundsFrom_ = 0;
 
     std::optional<double> waitUntil_;
     std::optional<std::uint64_t> waitFrame_;

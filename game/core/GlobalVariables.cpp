@@ -82,13 +82,25 @@ void GlobalVariables::OnCreate() {
         // goes on past its end and the next save writes all nine; the entries
         // that are there stay as they are.
         if (characterLocks.size() < kPatientCount) characterLocks.resize(kPatientCount, kLocked);
-        // The newest unlocked patient is the one before the first "nein"; with
-        // none (every patient unlocked) it is the last patient.
-        lastUnlockedCharacterIndex = static_cast<int>(kPatientCount) - 1;
+        // Each entry is checked against its own lock word: a word that is
+        // neither that nor "nein" is logged and reads as locked (IsUnlocked),
+        // and the newest unlocked patient is the highest one whose entry holds
+        // its word. One damaged entry so never hides the others, and the next
+        // unlock still finds its place.
+        lastUnlockedCharacterIndex = 0;
+        for (std::size_t p = 1; p < kPatientCount; ++p) {
+            const std::string& entry = characterLocks[p];
+            if (entry == kLockWords[p]) {
+                lastUnlockedCharacterIndex = static_cast<int>(p);
+            } else if (entry != kLocked) {
+                wl::Log::Errorf("GlobalVariables: entry {} of \"{}\" holds the unknown word "
+                                "\"{}\"; patient {} reads as locked",
+                                p, PrefsKeys::Karakteri, entry, p);
+            }
+        }
+        // The index of the first "nein", as a diagnostic line.
         for (std::size_t p = 0; p < kPatientCount; ++p) {
             if (characterLocks[p] != kLocked) continue;
-            // "nein" at entry 0 would give -1; patient 0 is always open.
-            lastUnlockedCharacterIndex = p == 0 ? 0 : static_cast<int>(p) - 1;
             wl::Log::Info(std::to_string(p));
             break;
         }

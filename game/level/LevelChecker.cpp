@@ -76,9 +76,10 @@ private:
             return Add(id, "no level has this id: the patient gets no phases and every tool is "
                            "removed");
         Phases(id, level);
+        for (std::string& problem : UnfinishableLayoutProblems(level))
+            Add(id, std::move(problem) + ": the set-up stops");
         Items(id, level);
         DependencyLengths(id, levels, level.itemsList.size());
-        Dependencies(id, level);
     }
 
     void Phases(const std::string& id, const LevelDefinition& level) {
@@ -100,10 +101,6 @@ private:
                                     p, piece));
                 break;
             }
-            if (SlotCount(piece) == 0)
-                Add(id, fmt::format("itemsPerPhase piece {} \"{}\" places no tool (only \"1\" to "
-                                    "\"5\" without spaces do)",
-                                    p, piece));
         }
         std::vector<std::string> used = level.phaseSizes;
         used.resize(std::min(used.size(), static_cast<std::size_t>(phases)));
@@ -170,34 +167,6 @@ private:
         }
     }
 
-    // Entries are -1 or list positions, and the two lists name each other.
-    void Dependencies(const std::string& id, const LevelDefinition& level) {
-        const auto& dependsOn = level.itemDependsOnThisItemList;
-        const auto& needsBefore = level.itemThatNeedsToBeDoneBeforeThisOne;
-        const int n = static_cast<int>(level.itemsList.size());
-        const auto valid = [n](int v) { return v == -1 || (v >= 0 && v < n); };
-        for (int i = 0; i < n; ++i) {
-            const int dependent = dependsOn[static_cast<std::size_t>(i)];
-            const int lead = needsBefore[static_cast<std::size_t>(i)];
-            if (!valid(dependent))
-                Add(id, fmt::format("itemDependsOnThisItemList piece {} is {}, neither -1 nor a "
-                                    "list position",
-                                    i, dependent));
-            else if (dependent >= 0 && needsBefore[static_cast<std::size_t>(dependent)] != i)
-                Add(id, fmt::format("itemDependsOnThisItemList piece {} names list position {}, "
-                                    "whose itemThatNeedsToBeDoneBeforeThisOne piece is not {}",
-                                    i, dependent, i));
-            if (!valid(lead))
-                Add(id, fmt::format("itemThatNeedsToBeDoneBeforeThisOne piece {} is {}, neither "
-                                    "-1 nor a list position",
-                                    i, lead));
-            else if (lead >= 0 && dependsOn[static_cast<std::size_t>(lead)] != i)
-                Add(id, fmt::format("itemThatNeedsToBeDoneBeforeThisOne piece {} names list "
-                                    "position {}, whose itemDependsOnThisItemList piece is not {}",
-                                    i, lead, i));
-        }
-    }
-
     std::vector<LevelProblem>& out_;
     const std::vector<ToolKind>* allItems_;
 };
@@ -219,6 +188,52 @@ void WarnAboutShortWaits(std::string_view fileLabel, const wl::World& scene) {
 }
 
 } // namespace
+
+std::vector<std::string> UnfinishableLayoutProblems(const LevelDefinition& level) {
+    std::vector<std::string> problems;
+    if (level.numberOfPhases < 1)
+        problems.push_back(fmt::format("numberOfPhases is {}: the level has no phase to finish",
+                                       level.numberOfPhases));
+    const std::size_t phases = std::min(static_cast<std::size_t>(std::max(level.numberOfPhases, 0)),
+                                        level.phaseSizes.size());
+    for (std::size_t p = 0; p < phases; ++p) {
+        const std::string& piece = level.phaseSizes[p];
+        if (ParseInteger(piece) && SlotCount(piece) == 0)
+            problems.push_back(fmt::format("itemsPerPhase piece {} \"{}\" places no tool (only "
+                                           "\"1\" to \"5\" without spaces do)",
+                                           p, piece));
+    }
+
+    // Entries are -1 or list positions, and the two lists name each other.
+    const auto& dependsOn = level.itemDependsOnThisItemList;
+    const auto& needsBefore = level.itemThatNeedsToBeDoneBeforeThisOne;
+    const int n =
+        static_cast<int>(std::min({level.itemsList.size(), dependsOn.size(), needsBefore.size()}));
+    const auto valid = [n](int v) { return v == -1 || (v >= 0 && v < n); };
+    for (int i = 0; i < n; ++i) {
+        const int dependent = dependsOn[static_cast<std::size_t>(i)];
+        const int lead = needsBefore[static_cast<std::size_t>(i)];
+        if (!valid(dependent))
+            problems.push_back(fmt::format("itemDependsOnThisItemList piece {} is {}, neither -1 "
+                                           "nor a list position",
+                                           i, dependent));
+        else if (dependent >= 0 && needsBefore[static_cast<std::size_t>(dependent)] != i)
+            problems.push_back(fmt::format("itemDependsOnThisItemList piece {} names list position "
+                                           "{}, whose itemThatNeedsToBeDoneBeforeThisOne piece is "
+                                           "not {}",
+                                           i, dependent, i));
+        if (!valid(lead))
+            problems.push_back(fmt::format("itemThatNeedsToBeDoneBeforeThisOne piece {} is {}, "
+                                           "neither -1 nor a list position",
+                                           i, lead));
+        else if (lead >= 0 && dependsOn[static_cast<std::size_t>(lead)] != i)
+            problems.push_back(fmt::format("itemThatNeedsToBeDoneBeforeThisOne piece {} names list "
+                                           "position {}, whose itemDependsOnThisItemList piece is "
+                                           "not {}",
+                                           i, lead, i));
+    }
+    return problems;
+}
 
 std::string LevelProblem::ToString() const {
     if (levelId.empty()) return "Levels.xml: " + message;

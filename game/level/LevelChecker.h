@@ -20,6 +20,14 @@ struct LevelProblem {
     std::string ToString() const; // "Levels.xml: level \"3\": message"
 };
 
+struct LevelDefinition;
+
+// The problems of one level that leave it impossible to finish: no phase, a
+// phase that places no tool, a dependency piece that is neither -1 nor a list
+// position or does not name its partner back. The level set-up refuses such a
+// level with the first of these messages; the check reports them all.
+std::vector<std::string> UnfinishableLayoutProblems(const LevelDefinition& level);
+
 // Checks the text of the level definitions. `allItems` is the kind of each
 // tool of the level scene's LevelManager.allItems, when known; without it the
 // indices are checked only for sign.

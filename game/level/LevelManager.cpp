@@ -1,15 +1,19 @@
 #include "game/level/LevelManager.h"
 
+#include "game/level/LevelChecker.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Zone.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/TextLists.h"
+#include "game/level/LevelChecker.h"
 #include "game/level/LevelDefinition.h"
 #include "game/level/LevelTools.h"
 #include "game/shell/MenuManager.h"
@@ -187,6 +191,12 @@ void LevelManager::SetUp(const std::string& levelId) {
     if (!level.found)
         wl::Log::Errorf("LevelManager: no level has the id \"{}\"; the level has no phases",
                         levelId);
+    // A level that could never be finished is refused with the check's
+    // message, rather than leaving the child in front of it.
+    if (level.found) {
+        const std::vector<std::string> problems = UnfinishableLayoutProblems(level);
+        if (!problems.empty()) Fail(problems.front());
+    }
     numberOfPhases = level.numberOfPhases;
     thisCharacterItemsIndices = std::move(level.itemsList);
     itemDependOnThisItemIndices = std::move(level.itemDependsOnThisItemList);
@@ -239,6 +249,17 @@ void LevelManager::LayOutPhases(const std::vector<std::string>& phaseSizes) {
 
 void LevelManager::PlaceTool(wl::GameObject& tool, ToolKind kind, float x, std::string_view piece,
                              int phase, int slot, int k) {
+    // A zone without area never overlaps a target: the tool could never finish.
+    if (const auto* circle = tool.GetComponentInChildren<wl::CircleZone>(true);
+        circle && !(circle->radius > 0))
+        Fail(fmt::format("the tool \"{}\" at list position {} has a zone of radius {}: it can "
+                         "never reach its targets",
+                         tool.name, k, circle->radius));
+    if (const auto* box = tool.GetComponentInChildren<wl::BoxZone>(true);
+        box && !(box->size.x > 0 && box->size.y > 0))
+        Fail(fmt::format("the tool \"{}\" at list position {} has a zone of size {} x {}: it can "
+                         "never reach its targets",
+                         tool.name, k, box->size.x, box->size.y));
     tool.transform().localPosition = {x, kToolRowY, 0};
     if (kind == ToolKind::Hold)
         tool.GetComponent<HoldItemOverItem>()->SetItemAwake();

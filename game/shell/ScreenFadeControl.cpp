@@ -3,12 +3,14 @@
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonSafe.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -33,18 +35,19 @@ std::optional<wl::Color> ReadMaterialColor(const std::string& name) {
     text << in.rdbuf();
     const auto j = nlohmann::json::parse(text.str(), nullptr, false, true);
     const auto c = j.is_object() ? j.find("color") : j.end();
-    const bool valid =
-        j.is_object() && c != j.end() && c->is_array() && (c->size() == 3 || c->size() == 4) &&
-        std::all_of(c->begin(), c->end(), [](const auto& v) { return v.is_number(); });
+    const bool valid = j.is_object() && c != j.end() && c->is_array() &&
+                       (c->size() == 3 || c->size() == 4) &&
+                       std::all_of(c->begin(), c->end(),
+                                   [](const auto& v) { return std::isfinite(wl::JsonFloat(v)); });
     if (!valid) {
         wl::Log::Errorf("{}: expected {{\"color\": [r, g, b, a]}} with numbers", path);
         return std::nullopt;
     }
     wl::Color color;
-    color.r = (*c)[0].get<float>();
-    color.g = (*c)[1].get<float>();
-    color.b = (*c)[2].get<float>();
-    color.a = c->size() == 4 ? (*c)[3].get<float>() : 1.0f;
+    color.r = wl::JsonFloat((*c)[0]);
+    color.g = wl::JsonFloat((*c)[1]);
+    color.b = wl::JsonFloat((*c)[2]);
+    color.a = c->size() == 4 ? wl::JsonFloat((*c)[3]) : 1.0f;
     return color;
 }
 } // namespace

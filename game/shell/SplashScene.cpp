@@ -10,6 +10,7 @@
 #include "game/core/PrefsKeys.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace wardlark {
 
@@ -24,9 +25,11 @@ void SplashScene::OnFirstFrame() {
 
     // Persisted with the next save of the store; the rate prompt reads it.
     auto& prefs = wl::Preferences::Instance();
-    appStartedNumber = prefs.HasKey(PrefsKeys::AppStartedNumber)
-                           ? prefs.GetInt(PrefsKeys::AppStartedNumber) + 1
-                           : 1;
+    // The count stops at the largest int instead of overflowing.
+    const int stored = prefs.GetInt(PrefsKeys::AppStartedNumber);
+    appStartedNumber = !prefs.HasKey(PrefsKeys::AppStartedNumber)  ? 1
+                       : stored == std::numeric_limits<int>::max() ? stored
+                                                                   : stored + 1;
     prefs.SetInt(PrefsKeys::AppStartedNumber, appStartedNumber);
 
     StartSequence(LoadScene(), "LoadScene");

@@ -110,6 +110,12 @@ TEST(ControllerParser, EachMistakeNamesItsEntry) {
     const std::string noKeys = WithTrack(R"({"property": "scale", "keys": []})");
     const BadCase cases[] = {
         {"not JSON", "{\"states\": ", "(top): not valid JSON"},
+        {"number beyond a double", R"({"states": {"A": {"clip": {"length": 1e400}}}})",
+         "(top): not valid JSON"},
+        {"number beyond a float", R"({"states": {"A": {"clip": {"length": 1e39}}}})",
+         "states.A.clip.length: expected a number, got 1e+39"},
+        {"nested lists for a number", R"({"states": {"A": {"clip": {"length": [[[[1]]]]}}}})",
+         "states.A.clip.length: expected a number, got a list"},
         {"no states", "{}", "states: expected an object with one or more states"},
         {"unknown top key", R"({"bogus": 1, "states": {"A": {"clip": {"length": 1}}}})",
          "bogus: unknown key"},

@@ -207,3 +207,18 @@ TEST_F(AudioSourceTest, DestroyedSourcesLeaveTheOutput) {
 }
 
 } // namespace
+
+TEST_F(AudioSourceTest, TheRecordKeepsOnlyTheNewestEventsOfALongRun) {
+    AudioSource* s = Source("Click", "ButtonClick");
+    AudioOutput& out = w->Module<AudioOutput>();
+    out.SetRecordLimit(10);
+    for (int i = 0; i < 25; ++i)
+        s->Play(); // one play event each
+    EXPECT_LE(out.Record().size(), 10u);
+    EXPECT_EQ(out.RecordedTotal(), 25u);
+    EXPECT_EQ(out.Record().size() + out.Dropped(), 25u);
+    // Event numbers stay meaningful: the 20th event is still there, the 3rd is not.
+    EXPECT_EQ(out.RecordIndexOf(20), static_cast<std::size_t>(20 - out.Dropped()));
+    EXPECT_EQ(out.RecordIndexOf(3), 0u);
+    EXPECT_EQ(out.Record().back().event, AudioEventType::Play);
+}

@@ -6,6 +6,9 @@
 
 #include <climits>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace wl {
 namespace {
 
@@ -132,12 +135,7 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndNothingElseIsTouched) {
         {"not JSON", "{\"Coins\": {\"int\": 3}"},
         {"empty file", ""},
         {"not an object", "[1, 2, 3]"},
-        {"untyped value", "{\"Coins\": 3}"},
-        {"wrong type tag", "{\"Coins\": {\"float\": 3}}"},
-        {"int holding text", "{\"Coins\": {\"int\": \"3\"}}"},
-        {"two types", "{\"Coins\": {\"int\": 3, \"string\": \"3\"}}"},
-        {"int out of range", "{\"Coins\": {\"int\": 99999999999}}"},
-        {"fraction", "{\"Coins\": {\"int\": 1.5}}"},
+        {"number beyond a double", "{\"Coins\": {\"int\": 1e400}}"},
     };
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
@@ -149,6 +147,7 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndNothingElseIsTouched) {
         auto expected = Snapshot(here.Path());
         expected.erase("preferences.json");
         expected["preferences.json.damaged-2"] = bytes;
+        expected["preferences.json.lock"] = "";
 
         Log::ClearCaptured();
         Preferences::Open(prefs);
@@ -165,6 +164,52 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndNothingElseIsTouched) {
         ASSERT_TRUE(Store().Save().ok);
         Preferences::Open(prefs);
         EXPECT_EQ(Store().GetInt("Coins"), 5);
+    }
+}
+
+TEST_F(PreferencesTest, ADamagedValueDropsOnlyItsKeyAndTheOriginalIsKept) {
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"untyped value", "3"},
+        {"wrong type tag", "{\"float\": 3}"},
+        {"int holding text", "{\"int\": \"3\"}"},
+        {"two types", "{\"int\": 3, \"string\": \"3\"}"},
+        {"int out of range", "{\"int\": 99999999999}"},
+        {"below the int range", "{\"int\": -2147483649}"},
+        {"fraction", "{\"int\": 1.5}"},
+        {"list", "{\"int\": [1]}"},
+        {"string holding a number", "{\"string\": 4}"},
+    };
+    for (const auto& [what, value] : damaged) {
+        SCOPED_TRACE(what);
+        test::TempFolder here;
+        const std::filesystem::path prefs = here / "preferences.json";
+        const std::string bytes =
+            "{\"Karakteri\": {\"string\": \"ja,xdag,nein\"}, \"Coins\": " + value +
+            ", \"SoundOn\": {\"int\": 0}}";
+        WriteText(prefs, bytes);
+        WriteText(here / "preferences.json.damaged-1", "an earlier damaged store");
+        auto expected = Snapshot(here.Path());
+        expected["preferences.json.damaged-2"] = bytes;
+        expected["preferences.json.lock"] = "";
+
+        Log::ClearCaptured();
+        Preferences::Open(prefs);
+
+        EXPECT_FALSE(Store().HasKey("Coins"));
+        EXPECT_EQ(Store().GetString("Karakteri"), "ja,xdag,nein");
+        EXPECT_EQ(Store().GetInt("SoundOn", 1), 0);
+        EXPECT_EQ(Snapshot(here.Path()), expected);
+        const auto errors = ErrorLines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("\"Coins\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("preferences.json.damaged-2"), std::string::npos) << errors[0];
+
+        // The next save keeps the readable keys.
+        Store().SetInt("Coins", 5);
+        ASSERT_TRUE(Store().Save().ok);
+        Preferences::Open(prefs);
+        EXPECT_EQ(Store().GetInt("Coins"), 5);
+        EXPECT_EQ(Store().GetString("Karakteri"), "ja,xdag,nein");
     }
 }
 
@@ -216,6 +261,48 @@ TEST_F(PreferencesTest, StoreWithoutAFileKeepsValuesInMemoryOnly) {
     EXPECT_EQ(Store().GetInt("SoundOn"), 1);
     EXPECT_TRUE(test::Snapshot(folder.Path()).empty());
     EXPECT_TRUE(ErrorLines().empty());
+}
+
+} // namespace
+} // namespace wl
+
+namespace wl {
+namespace {
+
+TEST_F(PreferencesTest, TwoCopiesSavingOneFolderBothSucceedAndTheSecondIsTold) {
+    Preferences::Open(file);
+    Store().SetInt("Coins", 1);
+    ASSERT_TRUE(Store().Save().ok);
+    EXPECT_TRUE(ErrorLines().empty());
+
+    // A second copy of the game: a child process on the same data folder.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log::ClearCaptured();
+        Preferences::Open(file);
+        bool told = false;
+        for (const auto& line : ErrorLines())
+            told = told || line.find("another copy of the game") != std::string::npos;
+        int failures = 0;
+        for (int i = 0; i < 300; ++i) {
+            Store().SetInt("Child", i);
+            failures += Store().Save().ok ? 0 : 1;
+        }
+        ::_exit(told && failures == 0 ? 0 : 1);
+    }
+    int failures = 0;
+    for (int i = 0; i < 300; ++i) {
+        Store().SetInt("Coins", i);
+        failures += Store().Save().ok ? 0 : 1;
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child was not told of the other copy, or one of its saves failed";
+    Preferences::Open(file);
+    EXPECT_TRUE(Store().HasKey("Coins")); // one copy's store, whole
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "PlatformTestSupport.h"
 
+#include "engine/core/Assets.h"
+
 namespace wl {
 namespace {
 
@@ -63,9 +65,16 @@ TEST_F(ResourcesTest, MissingAndEscapingNamesAreErrors) {
     EXPECT_NE(Resources::LoadText("Missing").error.find("\"Missing\""), std::string::npos);
 }
 
-TEST_F(ResourcesTest, RootDefaultsToTheAssetsFolder) {
+TEST_F(ResourcesTest, RootDefaultsToTheAssetsFolderAndMovesWithIt) {
     Resources::SetRoot({});
     EXPECT_EQ(Resources::Root(), std::filesystem::path(WARDLARK_ASSETS_DIR));
+
+    // Another assets folder (the runners' --assets) brings its own Levels.xml.
+    const std::string before = AssetCatalog::AssetsRoot();
+    AssetCatalog::SetAssetsRoot(root.string());
+    EXPECT_EQ(Resources::Root(), root);
+    EXPECT_EQ(Resources::LoadText("Levels").value, "<xml/>");
+    AssetCatalog::SetAssetsRoot(before);
 }
 
 } // namespace

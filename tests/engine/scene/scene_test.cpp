@@ -145,6 +145,14 @@ TEST_F(Scenes, MistakesAreReportedWithFileObjectAndFieldAndNothingLoads) {
          "Probe.count: expected number"},
         {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "count": 1.5}]}]})",
          "expected an integer"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+         "Probe.speed: the number 1e+39 is out of range"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "count": 99999999999}]}]})",
+         "Probe.count: the integer 99999999999 is out of range"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "offset": [1e39, 0]}]}]})",
+         "Probe.offset: number out of range in vec3"},
+        {R"({"objects": [{"name": "X", "position": [1e39, 0]}]})", "position: expected [x, y, z]"},
+        {R"({"objects": [{"name": "X", "position": 1e400}]})", "not valid JSON"},
         {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "target": "X/Missing"}]}]})",
          "no object at path 'X/Missing'"},
         {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "numbers": [1, "a"]}]}]})",
@@ -245,4 +253,30 @@ TEST_F(Scenes, PositionsSetByCreationCallbacksSurviveTheFirstLayout) {
     const Vec3 p = w->FindPath("Canvas/Tool")->transform().localPosition;
     EXPECT_FLOAT_EQ(p.x, -200);
     EXPECT_FLOAT_EQ(p.y, -600);
+}
+
+TEST_F(Scenes, DeepNestingIsRefusedWithOneErrorAndModerateNestingLoads) {
+    // A chain of objects, each the only child of the one before.
+    const auto chain = [](int depth) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i)
+            text += R"({"name": "N", "children": [)";
+        for (int i = 0; i < depth; ++i)
+            text += "]}";
+        return text + "]}";
+    };
+    EXPECT_TRUE(SceneLoader::CheckSceneText("scenes/Deep.json", chain(200)).empty());
+    const auto issues = SceneLoader::CheckSceneText("scenes/Deep.json", chain(100000));
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_NE(issues[0].message.find("nested more than 256 deep"), std::string::npos)
+        << issues[0].ToString();
+
+    // Values that nest deeply inside a field or in place of an object are named,
+    // not printed.
+    std::string lists(100000, '[');
+    lists += std::string(100000, ']');
+    const auto inPlace = SceneLoader::CheckSceneText(
+        "scenes/Deep.json", R"({"objects": [{"name": "X", "position": )" + lists + "}]}");
+    ASSERT_EQ(inPlace.size(), 1u);
+    EXPECT_NE(inPlace[0].message.find("got a list"), std::string::npos) << inPlace[0].ToString();
 }

@@ -1,6 +1,6 @@
 // The desktop window, run under a virtual display (Xvfb): its screenshots show
 // the scenes drawn right, letterboxed, at the window's size. Skipped, with the
-// reason, when xvfb-run or the built window is missing.
+// reason, when Xvfb or the built window is missing.
 #include "engine/platform/Png.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +32,29 @@ fs::path WindowProgram() {
 }
 
 bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
+
+// Runs its arguments on a virtual display of their own. Xvfb picks a free
+// display number itself (-displayfd), so tests running in parallel never race
+// for one the way "xvfb-run -a" does.
+constexpr const char* kOwnDisplayScript = R"sh(#!/bin/sh
+folder=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1400x1400x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+server=$!
+tries=0
+while [ ! -s "$folder/display" ] && [ $tries -lt 200 ]; do sleep 0.05; tries=$((tries + 1)); done
+if [ ! -s "$folder/display" ]; then
+    echo "the virtual display did not start:"; cat "$folder/xvfb.log"
+    kill $server 2>/dev/null; rm -rf "$folder"; exit 125
+fi
+DISPLAY=":$(head -n 1 "$folder/display")" "$@"
+status=$?
+kill $server 2>/dev/null
+wait $server 2>/dev/null
+rm -rf "$folder"
+exit $status
+)sh";
 
 class Window : public ::testing::Test {
 protected:
@@ -43,10 +64,11 @@ protected:
             GTEST_SKIP() << "the desktop window was not built (" << program
                          << " is missing; configure with WARDLARK_DESKTOP=ON and SDL2 installed)";
         if (!HaveXvfb())
-            GTEST_SKIP() << "xvfb-run is missing (install the xvfb package to run the window "
+            GTEST_SKIP() << "Xvfb is missing (install the xvfb package to run the window "
                             "under a virtual display)";
         dir = fs::temp_directory_path() / ("wardlark-window-test-" + std::to_string(getpid()));
         fs::create_directories(dir);
+        std::ofstream(dir / "own-display.sh") << kOwnDisplayScript;
     }
     void TearDown() override {
         std::error_code ec;
@@ -59,10 +81,10 @@ protected:
         // The window loads the system's display, GL and bus libraries, which keep a
         // few allocations until the process ends; a sanitizer build must not count
         // them as the game's leaks.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-                                    "1400x1400x24' '" +
-                                    program.string() + "' --data-dir '" + (dir / "data").string() +
-                                    "' " + arguments + " >'" + log.string() + "' 2>&1";
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 sh '" +
+                                    (dir / "own-display.sh").string() + "' '" + program.string() +
+                                    "' --data-dir '" + (dir / "data").string() + "' " + arguments +
+                                    " >'" + log.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(log);
         std::stringstream text;

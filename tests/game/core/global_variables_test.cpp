@@ -113,7 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "0", false},
         // Damaged values: empty, or no commas at all.
         StoredLocks{"Empty", "", 0, 0, 9, "1", true},
-        StoredLocks{"NoCommas", "garbage", 0, 0, 9, "1", true}),
+        StoredLocks{"NoCommas", "garbage", 0, 0, 9, "1", true},
+        // A changed letter: that patient reads as locked with an error line, the
+        // newest unlocked patient is the one before it.
+        StoredLocks{"ChangedLetter", "ja,xdag,fdqg,nein,nein,nein,nein,nein,nein", 0, 1, 9, "3",
+                    true},
+        // A damaged word below later unlocked patients leaves them unlocked.
+        StoredLocks{"DamagedBelowUnlocked", "ja,xdag,FDQF,slyna,nein,nein,nein,nein,nein", 0, 3, 9,
+                    "4", true},
+        // A word in the wrong place is an unknown word too.
+        StoredLocks{"WordOfAnotherPatient", "ja,xdag,xdag,nein,nein,nein,nein,nein,nein", 0, 1, 9,
+                    "3", true}),
     wl::test::CaseName{});
 
 TEST_F(GameState, LocksStoredAsAnIntegerReadAsOneEmptyEntry) {

@@ -3,6 +3,7 @@
 // register; the game goes on.
 #include "CaseName.h"
 #include "LevelTestScene.h"
+#include "engine/physics/Zone.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,28 @@ const std::vector<Failure>& Rows() {
          "itemsPerPhase piece 1 \"x\""},
         {"ItemsListShorterThanTheLayout", LevelsXml(LevelXml("1", "1", "3", "0,1")), kThree,
          nullptr, "itemsList has no piece 2"},
+        // Layouts that could never be finished, refused with the check's message.
+        {"NoPhases", LevelsXml(LevelXml("1", "0", "3", "0,1,2")), kThree, nullptr,
+         "numberOfPhases is 0: the level has no phase to finish"},
+        {"NegativePhases", LevelsXml(LevelXml("1", "-2", "3", "0,1,2")), kThree, nullptr,
+         "numberOfPhases is -2"},
+        {"PhaseOfSixTools", LevelsXml(LevelXml("1", "2", "6,3", "0,1,2")), kThree, nullptr,
+         "itemsPerPhase piece 0 \"6\" places no tool"},
+        {"PhaseOfNoTools", LevelsXml(LevelXml("1", "2", "3,0", "0,1,2")), kThree, nullptr,
+         "itemsPerPhase piece 1 \"0\" places no tool"},
+        {"DependencyOutsideTheList", LevelsXml(LevelXml("1", "1", "3", "0,1,2", "-1,7,-1")), kThree,
+         nullptr, "itemDependsOnThisItemList piece 1 is 7, neither -1 nor a list position"},
+        {"DependencyNotNamedBack",
+         LevelsXml(LevelXml("1", "1", "3", "0,1,2", "1,-1,-1", "-1,-1,-1")), kThree, nullptr,
+         "itemDependsOnThisItemList piece 0 names list position 1"},
+        {"ToolZoneWithoutRadius", LevelsXml(LevelXml("1", "1", "3", "0,1,2")), kThree,
+         [](LevelScene& s) { s.tools[1]->AddComponent<wl::CircleZone>()->radius = 0; },
+         "the tool \"Tool1\" at list position 1 has a zone of radius 0"},
+        {"ToolZoneWithNegativeSize", LevelsXml(LevelXml("1", "1", "3", "0,1,2")), kThree,
+         [](LevelScene& s) {
+             s.tools[2]->AddComponent<wl::BoxZone>()->size = {-5, 20};
+         },
+         "the tool \"Tool2\" at list position 2 has a zone of size -5 x 20"},
         {"IndexOutsideAllItems", LevelsXml(LevelXml("1", "1", "3", "0,1,12")), kThree, nullptr,
          "itemsList piece 2 is 12, not an index of allItems (3 tools)"},
         {"NegativeIndex", LevelsXml(LevelXml("1", "1", "3", "-1,1,2")), kThree, nullptr,

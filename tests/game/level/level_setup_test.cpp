@@ -2,8 +2,11 @@
 // dressing hook-up, removing the tools the level does not use, and the patient.
 #include "CaseName.h"
 #include "LevelTestScene.h"
+#include "game/level/LevelChecker.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace wardlark;
 using namespace wardlark::test;
@@ -144,18 +147,24 @@ TEST_F(LevelSetUp, ASlotWhoseToolIsNeitherKindStaysEmptyAndTheNextSlotTakesTheNe
     ExpectAt(s.ownMarks[3], 765, -635);
 }
 
-TEST_F(LevelSetUp, PiecesOtherThanOneToFiveCountButPlaceNothing) {
+TEST_F(LevelSetUp, PiecesOtherThanOneToFiveAreRefusedAsTheCheckRefusesThem) {
+    // "6" and " 3" would count tools but place none: the phase could never end.
     LevelsFile levels(LevelsXml(LevelXml("1", "3", "6, 3,2", "0,1")));
     LevelScene s(w, {Kind::Hold, Kind::Tap});
     s.Start();
 
-    ASSERT_TRUE(s.Registered());
-    EXPECT_TRUE(w.Errors().empty());
-    EXPECT_EQ(s.level->phaseQuests, (std::vector<int>{6, 3, 2}));
-    EXPECT_EQ(s.level->phaseQuestsCompleted, (std::vector<int>{0, 0, 0}));
-    // Only the third phase places tools, from list position 0 on, at its centre 1440.
-    ExpectAt(s.tools[0], 1440 - 110, -600);
-    ExpectAt(s.tools[1], 1440 + 70, -600);
+    EXPECT_FALSE(s.Registered());
+    const auto errors = w.Errors();
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("itemsPerPhase piece 0 \"6\" places no tool"), std::string::npos)
+        << errors[0];
+    // The check says the same of the same text.
+    const auto problems =
+        CheckLevelDefinitions(LevelsXml(LevelXml("1", "3", "6, 3,2", "0,1")), nullptr);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const LevelProblem& p) {
+        return p.levelId == "1" &&
+               p.message.find("itemsPerPhase piece 0 \"6\" places no tool") != std::string::npos;
+    }));
 }
 
 TEST_F(LevelSetUp, UnlistedToolsAreDestroyedWithTheirCandidateTargets) {

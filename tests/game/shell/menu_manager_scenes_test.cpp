@@ -178,6 +178,7 @@ protected:
     void TearDown() override {
         wl::Preferences::Open("");
         std::filesystem::remove(prefsFile);
+        std::filesystem::remove(prefsFile.string() + ".lock");
     }
     // What a fresh process would read from the store.
     std::string SavedLocks() {

@@ -12,6 +12,7 @@
 #include "game/shell/ScreenFadeControl.h"
 #include "game/shell/SplashScreen.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -123,6 +124,7 @@ protected:
     void TearDown() override {
         wl::Preferences::Open("");
         std::filesystem::remove(prefsFile);
+        std::filesystem::remove(prefsFile.string() + ".lock");
     }
     // One launch of the app in a fresh world, ending when the process would quit.
     std::vector<std::string> Launch() {
@@ -150,6 +152,16 @@ TEST_F(StartUp, FromTheStartSceneThroughSplashToTheMainScene) {
     Launch();
     wl::Preferences::Open(prefsFile);
     EXPECT_EQ(wl::Preferences::Instance().GetInt(PrefsKeys::AppStartedNumber), 2);
+}
+
+TEST_F(StartUp, TheStartCountStopsAtTheLargestInt) {
+    for (const int stored : {INT_MAX - 1, INT_MAX}) {
+        wl::test::TestWorld w;
+        wl::Preferences::Instance().SetInt(PrefsKeys::AppStartedNumber, stored);
+        ASSERT_FALSE(w->scenes().LoadSceneNow("Splash"));
+        w.Frames(1);
+        EXPECT_EQ(wl::Preferences::Instance().GetInt(PrefsKeys::AppStartedNumber), INT_MAX);
+    }
 }
 
 TEST_F(StartUp, SplashCountsWithoutSavingAndWaitsTwentySteps) {

@@ -1,0 +1,180 @@
+// The monkey soak: the whole game from its start scene, fed seeded random taps,
+// drags, rubs, back keys and pauses, now and then jumping to a random scene and
+// patient. After every step it checks what must always hold: no callback of
+// any component failed (the engine's containment lines "OnFrame in ...: ..."),
+// the stored patient locks are nine well-formed entries, the level's phase
+// counters stay within their lists, and memory stays flat after warm-up.
+// WARDLARK_SOAK_FRAMES sets the length (CI runs a short soak; scripts/soak a
+// long one under the sanitizers), WARDLARK_SOAK_SEED the seed.
+#include "TestWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/GlobalVariables.h"
+#include "game/core/PrefsKeys.h"
+#include "game/core/TextLists.h"
+#include "game/level/LevelManager.h"
+#include "game/shell/LongLivedObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+namespace wardlark {
+namespace {
+
+long EnvNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+// Resident memory in KiB.
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Empty when the stored locks are nine entries of "ja", "nein" or the patient's word.
+std::string LockProblem() {
+    const wl::Preferences& prefs = wl::Preferences::Instance();
+    if (!prefs.HasKey(PrefsKeys::Karakteri)) return {};
+    const std::string stored = prefs.GetString(PrefsKeys::Karakteri);
+    const std::vector<std::string> entries = SplitAtCommas(stored);
+    if (entries.size() != 9) return "\"" + stored + "\" does not hold nine entries";
+    if (entries[0] != "ja") return "\"" + stored + "\" does not start with \"ja\"";
+    for (int k = 1; k < 9; ++k)
+        if (entries[k] != "nein" && entries[k] != GlobalVariables::LockWord(k))
+            return "\"" + stored + "\": entry " + std::to_string(k) + " is not a lock entry";
+    return {};
+}
+
+std::string PhaseProblem() {
+    const LevelManager* level = LevelManager::levelManager.get();
+    if (!level) return {};
+    const auto& quests = level->phaseQuests;
+    const auto& done = level->phaseQuestsCompleted;
+    if (quests.size() != done.size()) return "phaseQuests and phaseQuestsCompleted differ in size";
+    if (level->currentPhase < 0 || level->currentPhase >= static_cast<int>(quests.size()))
+        return "currentPhase " + std::to_string(level->currentPhase) + " is outside the " +
+               std::to_string(quests.size()) + " phases";
+    for (std::size_t p = 0; p < done.size(); ++p)
+        if (done[p] < 0 || done[p] > quests[p])
+            return "phase " + std::to_string(p) + " counts " + std::to_string(done[p]) + " of " +
+                   std::to_string(quests[p]) + " tools";
+    return {};
+}
+
+TEST(MonkeySoak, RandomInputInEveryScene) {
+    const long frames = EnvNumber("WARDLARK_SOAK_FRAMES", 20000);
+    const auto seed = static_cast<unsigned>(EnvNumber("WARDLARK_SOAK_SEED", 2112));
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("wardlark-soak-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    wl::Preferences::Open(data / "preferences.json");
+
+    wl::test::TestWorld w;
+    wl::World& world = w.world();
+    world.random().Seed(seed);
+    wl::Random monkey;
+    monkey.Seed(seed + 1);
+    ASSERT_EQ(world.scenes().LoadSceneNow(*world.scenes().NameOf(0)), std::nullopt);
+
+    const std::regex containment("^On[A-Za-z]+ in .*");
+    const auto screen = [&] {
+        return wl::Vec2(monkey.Range(0.0f, static_cast<float>(wl::Screen::width())),
+                        monkey.Range(0.0f, static_cast<float>(wl::Screen::height())));
+    };
+    long warmRss = 0, peakRss = 0;
+    long frame = 0;
+    std::map<std::string, long> framesIn; // per scene, to show the soak went everywhere
+    const auto step = [&](int n) {
+        for (int i = 0; i < n && frame < frames; ++i, ++frame) {
+            world.Step();
+            ++framesIn[world.scenes().ActiveSceneName()];
+            for (const wl::LogLine& line : wl::Log::Captured())
+                if (line.level == wl::LogLevel::Error && std::regex_match(line.text, containment)) {
+                    FAIL() << "frame " << frame << ": " << line.text;
+                }
+            wl::Log::ClearCaptured();
+            const std::string locks = LockProblem();
+            ASSERT_TRUE(locks.empty()) << "frame " << frame << ": " << locks;
+            const std::string phases = PhaseProblem();
+            ASSERT_TRUE(phases.empty()) << "frame " << frame << ": " << phases;
+        }
+    };
+    while (frame < frames && !::testing::Test::HasFatalFailure()) {
+        const int roll = monkey.Range(0, 1000);
+        wl::Vec2 at = screen();
+        if (roll < 550) { // a tap
+            wl::Input::Push(world, {wl::InputEventType::PointerDown, at});
+            step(monkey.Range(1, 6));
+            wl::Input::Push(world, {wl::InputEventType::PointerUp, at});
+        } else if (roll < 850) { // a drag, or a rub when it turns back and forth
+            const bool rub = roll >= 750;
+            const wl::Vec2 to = screen();
+            wl::Input::Push(world, {wl::InputEventType::PointerDown, at});
+            const int moves = monkey.Range(5, 90);
+            for (int m = 0; m < moves; ++m) {
+                const float t = static_cast<float>(m + 1) / static_cast<float>(moves);
+                wl::Vec2 p = at + (to - at) * t;
+                if (rub) p = at + wl::Vec2((m % 2 ? 40.0f : -40.0f), (m % 3) * 15.0f);
+                wl::Input::Push(world, {wl::InputEventType::PointerMove, p});
+                step(1);
+            }
+            wl::Input::Push(world, {wl::InputEventType::PointerUp, rub ? at : to});
+        } else if (roll < 900) {
+            step(monkey.Range(10, 240)); // the game plays on by itself
+        } else if (roll < 940) {
+            wl::Input::Push(world, {wl::InputEventType::Back, at});
+        } else if (roll < 960) {
+            wl::Input::Push(world, {wl::InputEventType::Pause, at});
+            step(monkey.Range(1, 10));
+            wl::Input::Push(world, {wl::InputEventType::Resume, at});
+        } else if (roll < 975) { // jump to a scene, as a developer's --scene does
+            const auto& list = world.scenes().SceneList();
+            const std::string scene =
+                list[static_cast<std::size_t>(monkey.Range(0, static_cast<int>(list.size())))];
+            EnsureLongLivedObjects(world);
+            GlobalVariables::selectedCharacterIndex = monkey.Range(0, 9);
+            if (GlobalVariables::characterLocks.size() < 9)
+                GlobalVariables::characterLocks.resize(9, "nein");
+            const auto error = world.scenes().LoadSceneNow(scene);
+            ASSERT_EQ(error, std::nullopt) << scene;
+        }
+        step(1);
+        if (frame >= frames / 5 && warmRss == 0) warmRss = ResidentKiB();
+        peakRss = std::max(peakRss, ResidentKiB());
+    }
+    world.SendQuit();
+    wl::Preferences::Instance().SaveIfDirty();
+    wl::Preferences::Open({});
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+
+    std::string visited;
+    for (const auto& [scene, n] : framesIn)
+        visited += " " + scene + " " + std::to_string(n);
+    std::printf("soak: %ld frames, seed %u, memory after warm-up %ld KiB, peak %ld KiB; frames "
+                "per scene:%s\n",
+                frame, seed, warmRss, peakRss, visited.c_str());
+    // Flat: what the last four fifths add stays small beside the warm-up.
+    if (warmRss > 0) {
+        EXPECT_LT(peakRss - warmRss, 64 * 1024) << "memory grows during the soak";
+    }
+}
+
+} // namespace
+} // namespace wardlark
