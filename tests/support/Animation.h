@@ -6,7 +6,7 @@
 
 namespace wl {
 class Animator;
-class AnimationController;
+struct AnimationController;
 class GameObject;
 } // namespace wl
 
