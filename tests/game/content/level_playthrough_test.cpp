@@ -4,6 +4,7 @@
 // buttons: the phase slides there and back, the settings bar, the hand turn.
 #include "LevelSceneFixture.h"
 
+#include "ScriptRun.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "frontends/script/InputScript.h"
@@ -20,12 +21,7 @@ namespace {
 const char* const kScript = WARDLARK_TEST_FIXTURES "/game/content/patient0_level.script";
 constexpr int kFrameCap = 60 * 60 * 3; // three minutes of 60 Hz frames
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += "\n  " + l;
-    return out;
-}
+using wl::test::Joined;
 
 bool Finished(const wl::GameObject& tool) {
     if (const auto* hold = tool.GetComponent<HoldItemOverItem>())
@@ -106,11 +102,7 @@ TEST(LevelPlaythrough, PatientZerosWholeTreatmentEndsWithTheNextPatientButton) {
                 << text << ": the done mark of "
                 << level->ToolAtListPosition(3 * (phasesSeen - 1) + m).name;
     };
-    int frames = 0;
-    while (player.Update(w.world()) && frames < kFrameCap) {
-        w.Frames(1);
-        ++frames;
-    }
+    wl::test::PlayScript(w, player, kFrameCap);
     w.Frames(1);
     ASSERT_TRUE(player.Finished()) << "the script did not end" << Joined(player.Report());
     EXPECT_EQ(player.Problems(), 0) << Joined(player.Report());

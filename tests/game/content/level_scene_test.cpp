@@ -5,6 +5,7 @@
 #include "CaseName.h"
 #include "LevelSceneFixture.h"
 
+#include "ScriptRun.h"
 #include "engine/anim/ControllerParser.h"
 #include "engine/core/Assets.h"
 #include "engine/ui/CanvasGroup.h"
@@ -72,12 +73,7 @@ bool ControllerHasState(const wl::Animator& animator, const std::string& state) 
     return false;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += "\n  " + l;
-    return out;
-}
+using wl::test::Joined;
 
 class LevelForPatient : public ::testing::TestWithParam<int> {};
 

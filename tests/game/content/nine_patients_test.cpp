@@ -11,6 +11,7 @@
 #include "CaseName.h"
 #include "LevelSceneFixture.h"
 
+#include "ScriptRun.h"
 #include "engine/ui/Button.h"
 #include "frontends/script/InputScript.h"
 #include "frontends/script/ScriptPlayer.h"
@@ -34,12 +35,7 @@ constexpr int kStepFrameCap = 60 * 40;
 const char* const kPopups[] = {"PlastersPopup", "MorePlastersPopup", "ThermometersPopup",
                                "HammerPopup"};
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += "\n  " + l;
-    return out;
-}
+using wl::test::Joined;
 
 // A point of a script: canvas units from the bottom-left corner.
 std::string PointOf(const wl::GameObject& o, float dy = 0) {
@@ -59,11 +55,7 @@ public:
         auto actions = wl::script::Parse(lines, &error);
         ASSERT_TRUE(actions) << error << "\n" << lines;
         wl::script::Player player(std::move(*actions));
-        int frames = 0;
-        while (player.Update(w.world()) && frames < kStepFrameCap) {
-            w.Frames(1);
-            ++frames;
-        }
+        wl::test::PlayScript(w, player, kStepFrameCap);
         ASSERT_TRUE(player.Finished())
             << "patient " << patient << ": the step did not end" << Joined(player.Report());
         EXPECT_EQ(player.Problems(), 0) << "patient " << patient << Joined(player.Report());

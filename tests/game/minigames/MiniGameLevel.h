@@ -3,6 +3,7 @@
 // work in screen pixels (the headless screen is the 720 x 1280 canvas).
 #include "../content/LevelSceneFixture.h"
 
+#include "ScriptRun.h"
 #include "engine/input/Input.h"
 #include "game/minigames/bones/BonePuzzleManager.h"
 #include "game/minigames/potion/MagicPotionManager.h"
@@ -46,12 +47,6 @@ public:
             w.Frames(1);
         }
         w.Frames(10);
-    }
-    std::string Joined(const std::vector<std::string>& lines) const {
-        std::string out;
-        for (const auto& l : lines)
-            out += "\n  " + l;
-        return out;
     }
 
     wl::test::TestWorld& w;

@@ -5,6 +5,7 @@
 #include "CaseName.h"
 #include "MiniGameLevel.h"
 
+#include "ScriptRun.h"
 #include "frontends/script/InputScript.h"
 #include "frontends/script/ScriptPlayer.h"
 #include "game/tools/ClickItem.h"
@@ -39,15 +40,11 @@ TEST_P(MiniGamePlaythrough, ReachesTheNextPhaseButtonThroughTheMiniGame) {
     ASSERT_TRUE(actions) << error;
 
     wl::script::Player player(std::move(*actions));
-    int frames = 0;
-    while (player.Update(w.world()) && frames < kFrameCap) {
-        w.Frames(1);
-        ++frames;
-    }
+    wl::test::PlayScript(w, player, kFrameCap);
     w.Frames(1);
-    ASSERT_TRUE(player.Finished()) << "the script did not end" << level.Joined(player.Report());
-    EXPECT_EQ(player.Problems(), 0) << level.Joined(player.Report());
-    EXPECT_TRUE(w.Errors().empty()) << level.Joined(w.Errors());
+    ASSERT_TRUE(player.Finished()) << "the script did not end" << wl::test::Joined(player.Report());
+    EXPECT_EQ(player.Problems(), 0) << wl::test::Joined(player.Report());
+    EXPECT_TRUE(w.Errors().empty()) << wl::test::Joined(w.Errors());
 
     EXPECT_EQ(l->currentPhase, p.phase);
     EXPECT_EQ(l->phaseQuestsCompleted.at(p.phase), l->phaseQuests.at(p.phase));

@@ -4,6 +4,7 @@
 // selection screen, patient 1 chosen on the carousel, and its treatment.
 #include "../content/LevelSceneFixture.h"
 
+#include "ScriptRun.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "frontends/script/InputScript.h"
@@ -21,12 +22,7 @@ namespace {
 const char* const kScript = WARDLARK_TEST_FIXTURES "/game/shell/patient0_cured_to_patient1.script";
 constexpr int kFrameCap = 60 * 60 * 3; // three minutes of 60 Hz frames
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += "\n  " + l;
-    return out;
-}
+using wl::test::Joined;
 
 TEST(CuredPatientPlaythrough, PatientZeroCuredUnlocksPatientOneWhoIsChosenOnTheCarousel) {
     wl::test::TestWorld w;
@@ -77,11 +73,7 @@ TEST(CuredPatientPlaythrough, PatientZeroCuredUnlocksPatientOneWhoIsChosenOnTheC
             EXPECT_EQ(focus(), 1);
         }
     };
-    int frames = 0;
-    while (player.Update(w.world()) && frames < kFrameCap) {
-        w.Frames(1);
-        ++frames;
-    }
+    wl::test::PlayScript(w, player, kFrameCap);
     w.Frames(1);
     ASSERT_TRUE(player.Finished()) << "the script did not end" << Joined(player.Report());
     EXPECT_EQ(player.Problems(), 0) << Joined(player.Report());

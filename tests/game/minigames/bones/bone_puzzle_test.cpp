@@ -37,7 +37,7 @@ protected:
         level.DragTo(&xray->gameObject(), bone - wl::Vec2{0, 50}, 30);
         level.Up(bone - wl::Vec2{0, 50});
         w.Seconds(1.3);
-        ASSERT_TRUE(panel->activeSelf()) << level.Joined(w.Errors());
+        ASSERT_TRUE(panel->activeSelf()) << wl::test::Joined(w.Errors());
         game = BonePuzzleManager::bonePuzzleManager.get();
         ASSERT_NE(game, nullptr);
         ASSERT_TRUE(game->gameStarted);
@@ -142,7 +142,7 @@ TEST_F(BonePuzzle, TheLastMatchCompletesThePuzzleAndFinishesTheXRay) {
     EXPECT_GE(level.scene.Plays("BigParticle"), 1);
     w.Seconds(2);
     EXPECT_EQ(Counted(), 1) << "counted once";
-    EXPECT_TRUE(w.Errors().empty()) << level.Joined(w.Errors());
+    EXPECT_TRUE(w.Errors().empty()) << wl::test::Joined(w.Errors());
 
     // Closed, the tools move again.
     level.scene.Find(kPanel + "/AnimationHolder/Body/CloseButton")

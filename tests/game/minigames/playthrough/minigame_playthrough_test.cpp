@@ -5,6 +5,7 @@
 // with its next-phase button.
 #include "../../content/LevelSceneFixture.h"
 
+#include "ScriptRun.h"
 #include "engine/ui/Graphic.h"
 #include "frontends/script/InputScript.h"
 #include "frontends/script/ScriptPlayer.h"
@@ -21,12 +22,7 @@ namespace {
 const char* const kScript = WARDLARK_TEST_FIXTURES "/game/content/patient1_level.script";
 constexpr int kFrameCap = 60 * 60 * 3;
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += "\n  " + l;
-    return out;
-}
+using wl::test::Joined;
 
 TEST(MiniGamePlaythrough, PatientOneStitchesBothCutsAndHuntsTheBacteria) {
     MouthBacteriaItemGameManager::ResetStatics();
@@ -65,11 +61,7 @@ TEST(MiniGamePlaythrough, PatientOneStitchesBothCutsAndHuntsTheBacteria) {
             EXPECT_FLOAT_EQ(MouthBacteriaItemGameManager::points, 6.0f);
         }
     };
-    int frames = 0;
-    while (player.Update(w.world()) && frames < kFrameCap) {
-        w.Frames(1);
-        ++frames;
-    }
+    wl::test::PlayScript(w, player, kFrameCap);
     w.Frames(1);
     ASSERT_TRUE(player.Finished()) << "the script did not end" << Joined(player.Report());
     EXPECT_EQ(player.Problems(), 0) << Joined(player.Report());

@@ -118,7 +118,7 @@ TEST_F(PotionGame, OpeningDealsThreeDifferentPotionsIntoIdleSlots) {
                   game->allPotions[game->usedIndices[s]]);
     }
     EXPECT_TRUE(CloseButtonWorks());
-    EXPECT_TRUE(w.Errors().empty()) << level.Joined(w.Errors());
+    EXPECT_TRUE(w.Errors().empty()) << wl::test::Joined(w.Errors());
 }
 
 TEST_F(PotionGame, ABottleDroppedOffTheBlenderGoesHomeWithoutPouring) {
@@ -160,7 +160,7 @@ TEST_F(PotionGame, BottlesPressedDuringAPourOrARestartDoNotMove) {
     level.Up(Blender());
     w.Seconds(3);
     EXPECT_EQ(Pours(), 2);
-    EXPECT_TRUE(w.Errors().empty()) << level.Joined(w.Errors());
+    EXPECT_TRUE(w.Errors().empty()) << wl::test::Joined(w.Errors());
 }
 
 TEST_F(PotionGame, AWrongPotionAfterTwoRightOnesPuffsAndDealsAFreshMission) {
@@ -244,7 +244,7 @@ TEST_F(PotionGame, TheAutomaticPotionPoursOnlyTheSlotsLeftWithOneWaitBetween) {
     w.Seconds(1.6);
     EXPECT_TRUE(w.Logged("Game finished!"));
     EXPECT_EQ(level.scene.level->phaseQuestsCompleted[0], 0) << "the tool itself counts later";
-    EXPECT_TRUE(w.Errors().empty()) << level.Joined(w.Errors());
+    EXPECT_TRUE(w.Errors().empty()) << wl::test::Joined(w.Errors());
 }
 
 TEST_F(PotionGame, WithoutAVideoTheMessageSaysSoAndTheButtonStays) {
@@ -311,7 +311,7 @@ TEST_F(PotionGame, HidingThePanelMidPourLeavesNoBottleDead) {
     EXPECT_TRUE(AtHome(k));
     PourAndWait(k);
     EXPECT_TRUE(Slot(0)->potionUsed);
-    EXPECT_TRUE(w.Errors().empty()) << level.Joined(w.Errors());
+    EXPECT_TRUE(w.Errors().empty()) << wl::test::Joined(w.Errors());
 }
 
 // A return that could never arrive (no speed) places the bottle at once.
