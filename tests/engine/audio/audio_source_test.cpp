@@ -41,7 +41,7 @@ protected:
     std::vector<Entry> Record() {
         std::vector<Entry> out;
         for (const AudioEvent& e : w->Module<AudioOutput>().Record())
-            out.push_back({e.frame, e.sourcePath, e.clip, e.event, e.value});
+            out.push_back({e.frame, e.SourcePath(), std::string(e.clip), e.event, e.value});
         return out;
     }
     // Frames of the default 1/60 s that a clip needs to play out after its Play frame.
