@@ -49,7 +49,7 @@ protected:
     }
     // Frames of the default 1/60 s that a clip needs to play out after its Play frame.
     static int FramesOf(const std::string& clip) {
-        const AudioClip* c = ClipLibrary::Get(clip);
+        const ClipEntry* c = ClipLibrary::Find(clip);
         return c ? static_cast<int>(std::ceil(c->Length() * 60.0 - 1e-6)) : 0;
     }
     test::TestWorld w;
@@ -121,7 +121,7 @@ TEST_F(AudioSourceTest, LoopingSourcesPlayUntilStopped) {
     s->Play();
     w.Frames(frames * 3);
     EXPECT_TRUE(s->IsPlaying());
-    EXPECT_LT(s->PlaybackPosition(), ClipLibrary::Get("ButtonClick")->Length());
+    EXPECT_LT(s->PlaybackPosition(), ClipLibrary::Find("ButtonClick")->Length());
     s->Stop();
     EXPECT_FALSE(s->IsPlaying());
     s->Stop(); // stopping a stopped source changes nothing
