@@ -142,7 +142,8 @@ TEST_F(ClipLibraryTest, ThreadsAskingTogetherShareOneClip) {
 
 TEST_F(ClipLibraryTest, FindKnowsTheLengthWithoutRenderingWhereNoOneListens) {
     Write("sounds/Beep.json", kBeep);
-    Write("sounds/Tune.json", R"({"length": 0.25, "loop": true, "layers": [{"wave": "sine", "freq": 220}]})");
+    Write("sounds/Tune.json",
+          R"({"length": 0.25, "loop": true, "layers": [{"wave": "sine", "freq": 220}]})");
     const ClipEntry* beep = ClipLibrary::Find("Beep");
     const ClipEntry* tune = ClipLibrary::Find("Tune");
     ASSERT_NE(beep, nullptr);
