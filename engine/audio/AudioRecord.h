@@ -6,6 +6,7 @@
 // exists, recording an event never allocates.
 #include "engine/core/Ref.h"
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -58,9 +59,10 @@ public:
     // Keeps the newest events that fit into `capacity` (at least 2).
     void SetCapacity(std::size_t capacity);
 
+    // Walks the kept events oldest first, with the arithmetic of a vector's iterator.
     class Iterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::random_access_iterator_tag;
         using value_type = AudioEvent;
         using difference_type = std::ptrdiff_t;
         using pointer = const AudioEvent*;
@@ -69,14 +71,32 @@ public:
         Iterator(const AudioRecord* record, std::size_t index) : record_(record), index_(index) {}
         reference operator*() const { return (*record_)[index_]; }
         pointer operator->() const { return &(*record_)[index_]; }
-        Iterator& operator++() {
-            ++index_;
-            return *this;
-        }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        Iterator& operator++() { return *this += 1; }
         Iterator operator++(int) {
             Iterator was = *this;
-            ++index_;
+            *this += 1;
             return was;
+        }
+        Iterator& operator--() { return *this -= 1; }
+        Iterator operator--(int) {
+            Iterator was = *this;
+            *this -= 1;
+            return was;
+        }
+        Iterator& operator+=(difference_type n) {
+            index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n);
+            return *this;
+        }
+        Iterator& operator-=(difference_type n) { return *this += -n; }
+        friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+        friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+        friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const Iterator& a, const Iterator& b) {
+            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        }
+        friend auto operator<=>(const Iterator& a, const Iterator& b) {
+            return a.index_ <=> b.index_;
         }
         bool operator==(const Iterator& other) const { return index_ == other.index_; }
 

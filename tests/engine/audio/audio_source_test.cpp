@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -242,6 +243,13 @@ TEST_F(AudioSourceTest, TheRingKeepsTheNewestInOrderAcrossLimitChangesAndClears)
     }
     EXPECT_EQ(frames(), (std::vector<std::uint64_t>{2, 3, 4}));
     EXPECT_EQ(out.Dropped(), 2u);
+    // Walked as a vector is: from an event number to the end, and backwards.
+    const AudioRecord& record = out.Record();
+    EXPECT_EQ(std::count_if(record.begin() + static_cast<std::ptrdiff_t>(out.RecordIndexOf(3)),
+                            record.end(), [](const AudioEvent& e) { return e.frame >= 3; }),
+              2);
+    EXPECT_EQ(std::prev(record.end())->frame, 4u);
+    EXPECT_EQ(record.end() - record.begin(), 3);
     out.SetRecordLimit(2);
     EXPECT_EQ(frames(), (std::vector<std::uint64_t>{3, 4}));
     EXPECT_EQ(out.RecordedTotal(), 5u);
