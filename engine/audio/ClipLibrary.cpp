@@ -47,9 +47,10 @@ struct ClipLibraryState {
     int rendering = 0; // renders under way on any thread
     // Entries of earlier roots: kept, because callers hold their pointers.
     std::vector<std::unique_ptr<ClipEntry>> retired;
-    // Started with the first queued render; the last member, so it stops (and
-    // joins) before the rest goes away.
+    // Started with the first queued render; stopped at exit (WorkerStop), after
+    // which queued renders wait for a Get.
     std::jthread worker;
+    bool closing = false;
 
     // The entry of `name`, made from its recipe when first asked for. Lock held.
     ClipEntry* EntryOf(std::string_view name);
@@ -63,10 +64,26 @@ struct ClipLibraryState {
 
 namespace {
 
+// Never destroyed: a mixer's audio thread may read clips until the very end of the
+// process, after the static objects have gone.
 ClipLibraryState& TheLibrary() {
-    static ClipLibraryState library;
-    return library;
+    static ClipLibraryState* const library = new ClipLibraryState;
+    return *library;
 }
+
+// Made when the worker starts, so it goes before the log and the other static
+// objects a render uses: lets the render under way finish, then ends the worker.
+struct WorkerStop {
+    ~WorkerStop() {
+        ClipLibraryState& lib = TheLibrary();
+        {
+            std::lock_guard lock(lib.mutex);
+            lib.closing = true;
+        }
+        lib.worker.request_stop();
+        if (lib.worker.joinable()) lib.worker.join();
+    }
+};
 
 std::filesystem::path SoundsFolder(const std::filesystem::path& root) {
     return root / "sounds";
@@ -132,7 +149,10 @@ void ClipLibraryState::Enqueue(ClipEntry& entry, bool first) {
         queue.push_front(&entry);
     else
         queue.push_back(&entry);
-    if (!worker.joinable()) worker = std::jthread([this](std::stop_token stop) { Work(stop); });
+    if (!worker.joinable() && !closing) {
+        static WorkerStop stopAtExit;
+        worker = std::jthread([this](std::stop_token stop) { Work(stop); });
+    }
     work.notify_one();
 }
 
@@ -230,7 +250,8 @@ void ClipLibrary::SetCacheFolder(std::filesystem::path folder) {
 void ClipLibrary::WaitForRenders() {
     ClipLibraryState& lib = TheLibrary();
     std::unique_lock lock(lib.mutex);
-    lib.rendered.wait(lock, [&] { return lib.queue.empty() && lib.rendering == 0; });
+    lib.rendered.wait(lock,
+                      [&] { return (lib.queue.empty() || lib.closing) && lib.rendering == 0; });
 }
 
 std::vector<std::string> ClipLibrary::Names() {
