@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace wl {
 namespace {
@@ -32,6 +33,13 @@ std::uint64_t Fnv(std::uint64_t hash, const void* data, std::size_t size) {
 
 std::filesystem::path FileOf(const std::filesystem::path& folder, std::string_view name) {
     return folder / (std::string(name) + ".clip");
+}
+
+// A cache that cannot be written (a full disk, a read-only folder) is said once per
+// run, not once per sound; the game plays on with clips rendered each start.
+template <class... A> void WarnOnce(fmt::format_string<A...> format, A&&... args) {
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true)) Log::Warningf(format, std::forward<A>(args)...);
 }
 
 template <class T> void Put(std::string& out, T value) {
@@ -115,7 +123,7 @@ void WriteCachedClip(const std::filesystem::path& folder, const AudioClip& clip,
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        Log::Warningf("sound cache: cannot make {}: {}", folder.string(), ec.message());
+        WarnOnce("sound cache: cannot make {}: {}", folder.string(), ec.message());
         return;
     }
     // A name of this process and write alone, so two runs never share a temporary file.
@@ -128,14 +136,14 @@ void WriteCachedClip(const std::filesystem::path& folder, const AudioClip& clip,
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
-            Log::Warningf("sound cache: cannot write {}", temp.string());
+            WarnOnce("sound cache: cannot write {}", temp.string());
             std::filesystem::remove(temp, ec);
             return;
         }
     }
     std::filesystem::rename(temp, file, ec);
     if (ec) {
-        Log::Warningf("sound cache: cannot replace {}: {}", file.string(), ec.message());
+        WarnOnce("sound cache: cannot replace {}: {}", file.string(), ec.message());
         std::filesystem::remove(temp, ec);
     }
 }

@@ -332,5 +332,16 @@ TEST_F(ClipCacheTest, AnEditedRecipeIsRenderedAnew) {
     EXPECT_EQ(Lines(LogLevel::Info).size(), 1u);
 }
 
+TEST_F(ClipCacheTest, ACacheThatCannotBeWrittenIsSaidOnceAndTheClipsStillPlay) {
+    Write("blocked", "a file where the cache folder should be");
+    ClipLibrary::SetCacheFolder(root_ / "blocked");
+    Write("sounds/Beep.json", kBeep);
+    Write("sounds/Zap.json", R"({"length": 0.2, "layers": [{"wave": "noise"}]})");
+    EXPECT_NE(ClipLibrary::Get("Beep"), nullptr);
+    EXPECT_NE(ClipLibrary::Get("Zap"), nullptr);
+    EXPECT_LE(Lines(LogLevel::Warning).size(), 1u);
+    EXPECT_TRUE(Errors().empty());
+}
+
 } // namespace
 } // namespace wl
