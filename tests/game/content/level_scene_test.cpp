@@ -28,14 +28,14 @@ const std::vector<std::string> kAllItems = {
     "SnowShovel",   "IceHammer",    "MagicPotion", "NailTool",    "Scissors",      "Syringe",
     "XRay",         "Needle",       "PlasterBox",  "Stethoscope", "BloodPressure", "Thermometer",
     "ReflexHammer", "Electroshock", "Camera",      "Blanket",     "MouthLight",    "Filling",
-    "ThroatSpray",  "Syrup",        "Glass",       "DressingItem"};
+    "ThroatSpray",  "Syrup",        "Glass",       "DressingItem", "SoreThroatSpray"};
 
 // The phase view a tool of allItems works in: 0-11 the hand, 12-21 the arm and
-// chest, 22-26 the mouth, 27 the dressing.
+// chest, 22-26 and 28 (the throat in the dark) the mouth, 27 the dressing.
 int PhaseOfTool(int index) {
     if (index <= 11) return 0;
     if (index <= 21) return 1;
-    if (index <= 26) return 2;
+    if (index <= 26 || index == 28) return 2;
     return 3;
 }
 
@@ -135,7 +135,7 @@ TEST_P(LevelForPatient, LoadsRegistersAndLaysTheToolsOut) {
         for (wl::GameObject* t : TargetsOf(*tool))
             theirTargets.emplace_back(t);
     }
-    EXPECT_EQ(unlisted.size(), 18u);
+    EXPECT_EQ(unlisted.size(), level->allItems.size() - 10);
     w.Frames(2);
     for (const auto& tool : unlisted)
         EXPECT_EQ(tool.get(), nullptr) << "an unused tool is still there";
