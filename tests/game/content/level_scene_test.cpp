@@ -24,10 +24,10 @@ namespace {
 
 // LevelManager.allItems in the order Levels.xml indexes it.
 const std::vector<std::string> kAllItems = {
-    "Sponge",       "Creme",        "Spray",       "Laser",       "Powder",        "Dryer",
-    "SnowShovel",   "IceHammer",    "MagicPotion", "NailTool",    "Scissors",      "Syringe",
-    "XRay",         "Needle",       "PlasterBox",  "Stethoscope", "BloodPressure", "Thermometer",
-    "ReflexHammer", "Electroshock", "Camera",      "Blanket",     "MouthLight",    "Filling",
+    "Sponge",       "Creme",        "Spray",       "Laser",        "Powder",         "Dryer",
+    "SnowShovel",   "IceHammer",    "MagicPotion", "NailTool",     "Scissors",       "Syringe",
+    "XRay",         "Needle",       "PlasterBox",  "Stethoscope",  "BloodPressure",  "Thermometer",
+    "ReflexHammer", "Electroshock", "Camera",      "Blanket",      "MouthLight",     "Filling",
     "ThroatSpray",  "Syrup",        "Glass",       "DressingItem", "SoreThroatSpray"};
 
 // The phase view a tool of allItems works in: 0-11 the hand, 12-21 the arm and

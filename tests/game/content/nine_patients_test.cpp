@@ -20,12 +20,12 @@
 #include "engine/ui/Button.h"
 #include "frontends/script/InputScript.h"
 #include "frontends/script/ScriptPlayer.h"
+#include "game/minigames/bacteria/Bacteria.h"
 #include "game/minigames/bacteria/MouthBacteriaItemGameManager.h"
+#include "game/minigames/bones/BonePartScript.h"
 #include "game/minigames/bones/BonePuzzleManager.h"
 #include "game/minigames/needle/NeedleControls.h"
 #include "game/minigames/potion/MagicPotionManager.h"
-#include "game/minigames/bacteria/Bacteria.h"
-#include "game/minigames/bones/BonePartScript.h"
 #include "game/minigames/potion/PotionScript.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/TapingItem.h"
@@ -185,12 +185,14 @@ private:
             if (!target || (i < hold.itemsDone.size() && hold.itemsDone[i])) continue;
             const wl::GameObject* throat = DarkThroatOf(*target);
             if (!throat) continue;
-            wl::GameObject* light = Descendant(*const_cast<wl::GameObject*>(throat), "BlacknessHolder");
+            wl::GameObject* light =
+                Descendant(*const_cast<wl::GameObject*>(throat), "BlacknessHolder");
             ASSERT_NE(light, nullptr) << throat->Path() << " has no light";
             Play(fmt::format("log the light goes onto {}\ndown {}\nglide {} 0.6\nwait 0.4\nup\n"
                              "wait 0.3\n",
                              throat->name, PointOf(*light), PointOf(*throat)));
-            EXPECT_EQ(DarkThroatOf(*target), nullptr) << "the light did not reach " << throat->Path();
+            EXPECT_EQ(DarkThroatOf(*target), nullptr)
+                << "the light did not reach " << throat->Path();
         }
     }
 
@@ -320,8 +322,8 @@ private:
                 for (auto* slot : w->FindAll<BonePartScript>())
                     if (!slot->part && slot->boneIndex == part->boneIndex &&
                         slot->gameObject().activeInHierarchy()) {
-                        Play(fmt::format("down {}\nglide {} 0.6\nup\nwait 0.8\n",
-                                         PathOf(*piece), PathOf(slot->gameObject())));
+                        Play(fmt::format("down {}\nglide {} 0.6\nup\nwait 0.8\n", PathOf(*piece),
+                                         PathOf(slot->gameObject())));
                         moved = true;
                         break;
                     }
