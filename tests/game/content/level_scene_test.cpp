@@ -280,8 +280,9 @@ TEST(LevelScene, KeepsTheStructureTheCodeReliesOn) {
     EXPECT_NE(level->sewingWoundImageHolder.get(), nullptr);
 }
 
-// The rules found by following the tools' code: a popup tool's popup finishes
-// its work only when `justOpensPopup` is false; a waiting tool that stays in
+// The rules found by following the tools' code: a popup tool's work is
+// finished by its popup when `justOpensPopup` is false, otherwise only by its
+// own wait (a popup item never marks a target); a waiting tool that stays in
 // the hand would follow the pointer once finished; a just-drag tool plays its
 // sound only with `soundNeedsToPlayWhenOnTarget`. (Gliding onto the target
 // before the popup is allowed: the popup counts the tool, once.)
@@ -295,7 +296,8 @@ TEST(LevelScene, ToolsFollowTheContentRules) {
         const std::string& name = item->name;
         EXPECT_FALSE(hold->animateWhenJustDragIsTrue) << name;
         if (hold->opensPopup) {
-            EXPECT_FALSE(hold->justOpensPopup) << name;
+            EXPECT_TRUE(!hold->justOpensPopup || hold->needsWaitTime)
+                << name << " is never finished";
             EXPECT_NE(hold->itemPopup.get(), nullptr) << name;
         }
         if (hold->justDragToAppropriatePlace && !hold->soundName.empty()) {
