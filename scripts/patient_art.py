@@ -49,9 +49,10 @@ PATIENTS = {
 ANIMALS = ("bear", "bunny", "cat", "frog", "dog")
 
 
-def svg(w, h, body, defs=""):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h}" '
-            f'viewBox="0 0 {w} {h}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
+def svg(w, h, body, defs="", top=0):
+    """A w x h drawing; `top` more units above it (y from -top) for what rises out of it."""
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h + top}" '
+            f'viewBox="0 {-top} {w} {h + top}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
 
 
 def stroke(d, colour, width, outline=8, cap="round"):
@@ -230,10 +231,12 @@ def ears(p, cx, cy, r):
                        circle(cx + dx * s, cy - 112 * s, 24 * s, p["light"], 0) for dx in (-104, 104))
     if k == "bunny":
         return "".join(
-            ellipse(cx + dx * s, cy - 170 * s, 34 * s, 92 * s, p["skin"], 8,
-                    f' transform="rotate({dx / 8} {cx + dx * s} {cy - 170 * s})"') +
-            ellipse(cx + dx * s, cy - 164 * s, 16 * s, 66 * s, p["pad"], 0,
-                    f' transform="rotate({dx / 8} {cx + dx * s} {cy - 164 * s})"') for dx in (-56, 56))
+            # Ears short enough to stay inside the body picture and on the screen above the
+            # chest close-up's head.
+            ellipse(cx + dx * s, cy - 146 * s, 32 * s, 76 * s, p["skin"], 8,
+                    f' transform="rotate({dx / 6} {cx + dx * s} {cy - 146 * s})"') +
+            ellipse(cx + dx * s, cy - 140 * s, 15 * s, 54 * s, p["pad"], 0,
+                    f' transform="rotate({dx / 6} {cx + dx * s} {cy - 140 * s})"') for dx in (-56, 56))
     if k == "cat":
         return "".join(
             path(f"M{cx + sx * 130 * s},{cy - 40 * s} L{cx + sx * 118 * s},{cy - 170 * s} "
@@ -597,6 +600,9 @@ MOUTH = ("M100,200 C90,180 110,170 130,176 Q300,236 470,176 C490,170 510,180 500
          "C170,530 90,380 100,200 Z")
 
 
+MOUTH_TOP = 120
+
+
 def mouth(p):
     k = p["kind"]
     g = []
@@ -676,7 +682,9 @@ def mouth(p):
     g.append('<ellipse cx="200" cy="186" rx="40" ry="6" fill="#fff" opacity="0.5" transform="rotate(14 200 186)"/>')
     defs = (f'<radialGradient id="face" cx="0.5" cy="0.45" r="0.6"><stop offset="0.6" stop-color="{p["skin"]}"/>'
             f'<stop offset="1" stop-color="{p["shade"]}"/></radialGradient>')
-    return svg(600, 600, "".join(g), defs)
+    # Room above the face for the ears and eyes that rise out of it (the scene's
+    # picture is as much taller).
+    return svg(600, 600, "".join(g), defs, top=MOUTH_TOP)
 
 
 # ---------------------------------------------------------------------------
