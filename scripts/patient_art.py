@@ -471,14 +471,6 @@ def body(p, mood, sick, dressed):
             if k == "frog":
                 for dx in (-30, 0, 30):
                     g.append(circle(fx + dx, 716, 10, p["skin"], 5))
-    if a == "cut" and sick:
-        if sick == 2:
-            g.append('<path d="M138,646 L182,640" stroke="#d62b4a" stroke-width="9" stroke-linecap="round"/>')
-            g.append(ellipse(160, 644, 30, 16, "#ff5a5f", 0, ' opacity="0.35"'))
-        else:
-            g.append(plaster(160, 644, -6, 0.9))
-    elif a == "cut" and dressed:
-        g.append(plaster(160, 644, -6, 0.9))
     # Arms: down, sagging, or up in the air.
     arm_colour = p["skin"]
     hand_fill = p["skin"] if k != "frog" else p["light"]
@@ -503,6 +495,15 @@ def body(p, mood, sick, dressed):
             g.append(ellipse(hx + 20, hy - 60, 18, 12, "#ff5a3c", 0, ' opacity="0.7"'))
         if a == "frozen" and sick:
             g.append(path(f"M{hx - 12},{hy + 22} L{hx},{hy + 50} L{hx + 12},{hy + 22} Z", "#dff4ff", 4))
+    # The cut is on the left forearm, where the arm close-up stitches and plasters it.
+    if a == "cut" and (sick or dressed) and mood != "happy":
+        cx, cy, angle = (116, 470, 75) if mood == "sad" else (80, 478, 80)
+        if sick == 2:
+            g.append(f'<path d="M{cx - 6},{cy - 20} L{cx + 6},{cy + 20}" stroke="#d62b4a" stroke-width="8" '
+                     f'stroke-linecap="round"/>')
+            g.append(ellipse(cx, cy, 16, 28, "#ff5a5f", 0, ' opacity="0.35"'))
+        else:
+            g.append(plaster(cx, cy, angle, 0.7))
     # Short sleeves on both shoulders.
     for d in ("M114,392 C98,410 90,430 86,452", "M306,392 C322,410 330,430 334,452"):
         g.append(stroke(d, p["shirt"], 54))
