@@ -420,7 +420,10 @@ def dress_up(p, cx, cy, r):
     """The treat the patient wears when dressed."""
     d, c, s = p["dress"], p["dress_colour"], r / 140
     if d == "crown":
-        y = cy - (190 if p["kind"] == "frog" else 150) * s
+        # The frog's crown sits lower and smaller, between its eyes, inside the picture.
+        y = cy - (172 if p["kind"] == "frog" else 150) * s
+        if p["kind"] == "frog":
+            s *= 0.85
         return (path(f"M{cx - 60 * s},{y + 40 * s} L{cx - 70 * s},{y - 30 * s} L{cx - 30 * s},{y} L{cx},{y - 44 * s} "
                      f"L{cx + 30 * s},{y} L{cx + 70 * s},{y - 30 * s} L{cx + 60 * s},{y + 40 * s} Z", c, 7) +
                 circle(cx, y + 16 * s, 9 * s, "#ff5a78", 4))
