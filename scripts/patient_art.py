@@ -49,10 +49,12 @@ PATIENTS = {
 ANIMALS = ("bear", "bunny", "cat", "frog", "dog")
 
 
-def svg(w, h, body, defs="", top=0):
-    """A w x h drawing; `top` more units above it (y from -top) for what rises out of it."""
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h + top}" '
-            f'viewBox="0 {-top} {w} {h + top}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
+def svg(w, h, body, defs="", top=0, side=0):
+    """A w x h drawing; `top` more units above it (y from -top) and `side` more on either
+    side (x from -side) for what rises or sticks out of it."""
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w + 2 * side}" '
+            f'height="{h + top}" viewBox="{-side} {-top} {w + 2 * side} {h + top}">\n<defs>{defs}</defs>\n'
+            f'{body}\n</svg>\n')
 
 
 def stroke(d, colour, width, outline=8, cap="round"):
@@ -605,6 +607,7 @@ MOUTH = ("M100,200 C90,180 110,170 130,176 Q300,236 470,176 C490,170 510,180 500
 
 
 MOUTH_TOP = 120
+MOUTH_SIDE = 45
 
 
 def mouth(p):
@@ -686,9 +689,9 @@ def mouth(p):
     g.append('<ellipse cx="200" cy="186" rx="40" ry="6" fill="#fff" opacity="0.5" transform="rotate(14 200 186)"/>')
     defs = (f'<radialGradient id="face" cx="0.5" cy="0.45" r="0.6"><stop offset="0.6" stop-color="{p["skin"]}"/>'
             f'<stop offset="1" stop-color="{p["shade"]}"/></radialGradient>')
-    # Room above the face for the ears and eyes that rise out of it (the scene's
-    # picture is as much taller).
-    return svg(600, 600, "".join(g), defs, top=MOUTH_TOP)
+    # Room above the face for the ears and eyes that rise out of it, and at its sides
+    # for a child's ears (the scene's picture is as much larger).
+    return svg(600, 600, "".join(g), defs, top=MOUTH_TOP, side=MOUTH_SIDE)
 
 
 # ---------------------------------------------------------------------------
