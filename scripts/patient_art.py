@@ -500,15 +500,6 @@ def body(p, mood, sick, dressed):
             g.append(ellipse(hx + 20, hy - 60, 18, 12, "#ff5a3c", 0, ' opacity="0.7"'))
         if a == "frozen" and sick:
             g.append(path(f"M{hx - 12},{hy + 22} L{hx},{hy + 50} L{hx + 12},{hy + 22} Z", "#dff4ff", 4))
-    # The cut is on the left forearm, where the arm close-up stitches and plasters it.
-    if a == "cut" and (sick or dressed) and mood != "happy":
-        cx, cy, angle = (116, 470, 75) if mood == "sad" else (80, 478, 80)
-        if sick == 2:
-            g.append(f'<path d="M{cx - 6},{cy - 20} L{cx + 6},{cy + 20}" stroke="#d62b4a" stroke-width="8" '
-                     f'stroke-linecap="round"/>')
-            g.append(ellipse(cx, cy, 16, 28, "#ff5a5f", 0, ' opacity="0.35"'))
-        else:
-            g.append(plaster(cx, cy, angle, 0.7))
     # Short sleeves on both shoulders.
     for d in ("M114,392 C98,410 90,430 86,452", "M306,392 C322,410 330,430 334,452"):
         g.append(stroke(d, p["shirt"], 54))
@@ -529,6 +520,16 @@ def body(p, mood, sick, dressed):
             g.append(path("M60,560 L110,380 L140,380 L96,580 Z", "#3f7fd0", 7))
     if dressed and p["ailment"] == "cast":
         g.append(plaster(90, 470, 70, 0.8))
+    # The cut is on the left forearm, where the arm close-up stitches and plasters it
+    # (drawn over the torso, which the hanging arm passes behind).
+    if a == "cut" and (sick or dressed) and mood != "happy":
+        cx, cy, angle = (112, 468, 70) if mood == "sad" else (74, 476, 80)
+        if sick == 2:
+            g.append(f'<path d="M{cx - 6},{cy - 20} L{cx + 6},{cy + 20}" stroke="#d62b4a" stroke-width="8" '
+                     f'stroke-linecap="round"/>')
+            g.append(ellipse(cx, cy, 16, 28, "#ff5a5f", 0, ' opacity="0.35"'))
+        else:
+            g.append(plaster(cx, cy, angle, 0.7))
     if a == "throat" or (a == "frozen"):
         # The woolly scarf.
         colour = "#3fa9f5" if a == "throat" else "#ff5a5f"
