@@ -1,12 +1,13 @@
 #include "Renderer.h"
 
+#include "engine/anim/AnimationModule.h"
 #include "engine/anim/ParticleEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
 #include "engine/scene/SceneTransition.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/UiModule.h"
 #include "game/shell/ScreenFadeControl.h"
 
 #include <algorithm>
@@ -61,8 +62,11 @@ float VerticalOf(TextAlignment a) {
 }
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts), quads_(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer, DrawCommands& out, SpriteCache& sprites,
+                   TextCache& texts)
+    : out_(out), sprites_(sprites), texts_(texts), quads_(renderer, out) {
+    effects_.reserve(64);
+}
 
 void Renderer::SetViewport(const Viewport& viewport) {
     viewport_ = viewport;
@@ -84,27 +88,29 @@ void Renderer::Corners(const Transform& t, const Rect& r, SDL_FPoint out[4]) con
 
 void Renderer::DrawScene(World& world) {
     geometry_ = Camera::Geometry();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, 255);
-    SDL_RenderClear(renderer_);
+    out_.ClearWindow(kBarColor);
     const SDL_Rect clip{viewport_.picture.x, viewport_.PictureTop(), viewport_.picture.width,
                         viewport_.picture.height};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    out_.Clip(&clip);
     quads_.BeginFrame({static_cast<float>(clip.x), static_cast<float>(clip.y),
                        static_cast<float>(clip.w), static_cast<float>(clip.h)});
 
-    layout::Run(world, &items_);
+    // The engine's user-interface module laid the world out in this rendering phase
+    // before this hook; its list is the one the pointer routing reads too.
+    const std::vector<DrawItem>& items = world.Module<UiModule>().drawList();
 
+    // The effects with particles to show, by sorting order, then in hierarchy order.
     effects_.clear();
     nextEffect_ = 0;
-    for (const ParticleEffect* e : world.FindAll<ParticleEffect>())
-        if (e->isActiveAndEnabled() && e->LiveParticleCount() > 0)
+    for (const ParticleEffect* e : world.Module<AnimationModule>().ParticleEffects())
+        if (e && e->isActiveAndEnabled() && e->LiveParticleCount() > 0)
             effects_.push_back({e, SortingOrderOf(e->gameObject())});
-    std::stable_sort(effects_.begin(), effects_.end(), [](const Effect& a, const Effect& b) {
-        return a.sortingOrder < b.sortingOrder;
+    std::sort(effects_.begin(), effects_.end(), [](const Effect& a, const Effect& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return DrawnBefore(a.effect->gameObject(), b.effect->gameObject());
     });
 
-    for (const DrawItem& item : items_) {
+    for (const DrawItem& item : items) {
         DrawEffectsUpTo(item.sortingOrder - 1);
         DrawGraphic(item);
     }
@@ -189,19 +195,19 @@ void Renderer::DrawParticles(const ParticleEffect& effect) {
 
 void Renderer::Fill(SDL_Color color) {
     if (color.a == 0) return;
-    const SDL_Rect picture{viewport_.picture.x, viewport_.PictureTop(), viewport_.picture.width,
-                           viewport_.picture.height};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, &picture);
+    const SDL_FRect picture{
+        static_cast<float>(viewport_.picture.x), static_cast<float>(viewport_.PictureTop()),
+        static_cast<float>(viewport_.picture.width), static_cast<float>(viewport_.picture.height)};
+    out_.Fill(picture, color);
 }
 
 void Renderer::DrawOverlays() {
-    for (const Color& c : wardlark::ScreenFadeControl::DrawnOverlays())
+    wardlark::ScreenFadeControl::DrawnOverlays(fades_);
+    for (const Color& c : fades_)
         Fill(ToSdl(c, c.a));
     const float cover = SceneTransition::CoverAlpha();
     if (cover > 0) Fill({kBarColor.r, kBarColor.g, kBarColor.b, Byte(cover)});
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    out_.Clip(nullptr);
 }
 
 } // namespace wl::desktop

@@ -152,6 +152,7 @@ SDL_Texture* SpriteCache::Upload(const RasterImage& image) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        image.width, image.height);
     if (!t) return nullptr;
+    ++changes_;
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
@@ -187,6 +188,7 @@ void SpriteCache::EndFrame() {
             for (size_t i = 0; i < vs.size();) {
                 if (frame_ - vs[i].lastUsed > kKeepFrames) {
                     SDL_DestroyTexture(vs[i].texture);
+                    ++changes_;
                     vs[i] = vs.back();
                     vs.pop_back();
                 } else {

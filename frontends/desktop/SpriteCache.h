@@ -47,6 +47,8 @@ public:
     void EndFrame();
     int TextureCount() const;
     int RasterisedCount() const { return rasterised_; } // rasterisations so far
+    // Counts every texture made or dropped (see TextCache::Changes).
+    std::uint64_t Changes() const { return changes_; }
 
 private:
     struct Variant {
@@ -82,6 +84,7 @@ private:
     SDL_Texture* softDot_ = nullptr;
     std::uint64_t frame_ = 1;
     int rasterised_ = 0;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace wl::desktop
