@@ -9,6 +9,8 @@
 // the program's busiest allocation sites.
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
@@ -96,6 +98,31 @@ std::atomic_flag gSitesLock = ATOMIC_FLAG_INIT;
 Site gSites[kMaxSites];
 
 bool gCounting = false; // from the end of the warm-up
+double gLoaded = 0;     // CLOCK_BOOTTIME seconds when this file was set up
+double gStarted = 0;    // ... when the kernel started the process (10 ms steps)
+
+double BootSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The process's start time from /proc/self/stat (field 22, clock ticks since boot).
+double ProcessStart() {
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char line[1024] = {};
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    const char* p = std::strrchr(line, ')'); // the name may hold spaces
+    if (!p) return 0;
+    int field = 2;
+    while (*p && field < 22)
+        if (*p++ == ' ') ++field;
+    return static_cast<double>(std::strtoull(p, nullptr, 10)) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 long gWarmUp = 60;
 std::atomic<std::uint64_t> gFrames{0};
 std::atomic<std::uint64_t> gProgram[kKinds];
@@ -241,6 +268,8 @@ struct Setup {
         ++tInside;
         Resolve();
         if (const char* w = std::getenv("WARDLARK_ALLOC_WARMUP")) gWarmUp = std::atol(w);
+        gLoaded = BootSeconds();
+        gStarted = ProcessStart();
         void* warm[2];
         backtrace(warm, 2); // loads the unwinder now, not inside a counted allocation
         --tInside;
@@ -346,6 +375,15 @@ void SDL_RenderPresent(void* renderer) {
         realPresent = reinterpret_cast<PresentFn>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
     realPresent(renderer);
     const std::uint64_t frames = gFrames.fetch_add(1) + 1;
+    if (frames == 1) {
+        const double now = BootSeconds();
+        ++tInside;
+        std::fprintf(stderr,
+                     "first frame presented %.3f s after the process started (%.3f s after "
+                     "its libraries were loaded)\n",
+                     now - gStarted, now - gLoaded);
+        --tInside;
+    }
     if (frames >= static_cast<std::uint64_t>(gWarmUp)) gCounting = true;
 }
 

@@ -4,6 +4,7 @@
 #include "AudioMixer.h"
 #include "BareQuadLoop.h"
 #include "DrawCommands.h"
+#include "FirstPictures.h"
 #include "FrameTiming.h"
 #include "InputTranslator.h"
 #include "Renderer.h"
@@ -66,6 +67,7 @@ private:
     std::uint64_t shownSprites_ = 0, shownTexts_ = 0; // the caches' changes when it was drawn
     bool redraw_ = true; // the window's picture must be drawn again (shown, resized, exposed)
     std::unique_ptr<BareQuadFrames> bare_; // --timing: the yardstick
+    FirstPictures firstPictures_;          // rasterised while the window opens
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<Renderer> renderer_;
@@ -113,6 +115,8 @@ bool Game::Start() {
     // The assets were chosen and checked before the display was opened (main).
     wardlark::Boot boot(options_.boot);
     boot.OpenPreferences();
+    // The last run's first pictures are rasterised meanwhile on other threads.
+    firstPictures_.Start(AssetCatalog::AssetsRoot());
     std::string error;
     const bool vsync = !automated_ && !options_.timing;
     // Runs that end by themselves draw the reference size, so their pictures compare;
@@ -134,6 +138,7 @@ bool Game::Start() {
     }
     if (saved && saved->fullScreen) window_->SetFullScreen(true);
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
+    sprites_->Adopt(firstPictures_.Take());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
     renderer_ = std::make_unique<Renderer>(window_->renderer(), drawn_, *sprites_, *texts_);
     adOverlays_ = std::make_unique<AdOverlayView>(drawn_, *texts_);
@@ -241,6 +246,7 @@ void Game::Frame() {
         SDL_RenderPresent(window_->renderer());
         presented = Now();
         shown_.Swap(drawn_);
+        if (frames_ == 1) firstPictures_.Note(sprites_->FirstFrame());
         shownSprites_ = sprites_->Changes();
         shownTexts_ = texts_->Changes();
         redraw_ = false;

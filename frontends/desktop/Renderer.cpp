@@ -110,6 +110,11 @@ void Renderer::DrawScene(World& world) {
         return DrawnBefore(a.effect->gameObject(), b.effect->gameObject());
     });
 
+    // The pictures of a new scene are rasterised together before it is drawn.
+    for (const DrawItem& item : items)
+        WantPicture(item);
+    sprites_.Prepare();
+
     for (const DrawItem& item : items) {
         DrawEffectsUpTo(item.sortingOrder - 1);
         DrawGraphic(item);
@@ -122,6 +127,30 @@ void Renderer::DrawEffectsUpTo(int sortingOrder) {
         DrawParticles(*effects_[nextEffect_++].effect);
 }
 
+DrawSize Renderer::SizeOf(const DrawItem& item, SDL_FPoint q[4]) const {
+    Corners(item.graphic->gameObject().transform(), item.rect, q);
+    const float sigma = geometry_.PixelsPerCanvasUnit();
+    return {Distance(q[0], q[3]), Distance(q[0], q[1]), item.rect.size.x * sigma,
+            item.rect.size.y * sigma};
+}
+
+void Renderer::WantPicture(const DrawItem& item) {
+    const Graphic& g = *item.graphic;
+    if (g.color.a * item.alpha < kInvisible) return;
+    const auto* image = dynamic_cast<const Image*>(&g);
+    const auto* raw = image ? nullptr : dynamic_cast<const RawImage*>(&g);
+    if (image ? !image->sprite : !raw || !raw->texture) return;
+    const std::string& name = image ? image->sprite.name : raw->texture.name;
+    if (sprites_.Ready(image ? SpriteCache::Kind::Sprite : SpriteCache::Kind::RawTexture, name))
+        return;
+    SDL_FPoint q[4];
+    const DrawSize size = SizeOf(item, q);
+    if (image)
+        sprites_.WantSprite(name, size);
+    else
+        sprites_.WantRawTexture(name, size);
+}
+
 void Renderer::DrawGraphic(const DrawItem& item) {
     const Graphic& g = *item.graphic;
     const float alpha = g.color.a * item.alpha;
@@ -131,10 +160,7 @@ void Renderer::DrawGraphic(const DrawItem& item) {
         return;
     }
     SDL_FPoint q[4];
-    Corners(g.gameObject().transform(), item.rect, q);
-    const float sigma = geometry_.PixelsPerCanvasUnit();
-    const DrawSize size{Distance(q[0], q[3]), Distance(q[0], q[1]), item.rect.size.x * sigma,
-                        item.rect.size.y * sigma};
+    const DrawSize size = SizeOf(item, q);
     SDL_Texture* texture = nullptr;
     if (const auto* image = dynamic_cast<const Image*>(&g)) {
         if (image->sprite) texture = sprites_.Sprite(image->sprite.name, size);

@@ -47,6 +47,10 @@ private:
         const ParticleEffect* effect;
         int sortingOrder;
     };
+    // The size a graphic is drawn at, and its corners (output pixels) in `q`.
+    DrawSize SizeOf(const DrawItem& item, SDL_FPoint q[4]) const;
+    // Names a picture the frame draws that has no texture yet (SpriteCache::Want...).
+    void WantPicture(const DrawItem& item);
     void DrawGraphic(const DrawItem& item);
     void DrawText(const DrawItem& item, const Text& text, float alpha);
     void DrawParticles(const ParticleEffect& effect);

@@ -159,6 +159,30 @@ TEST_F(Window, ScreenshotOfTheMainMenuHasTheWindowsSizeAndAPicture) {
     EXPECT_LT(sameAsCorner, static_cast<std::size_t>(image.width / 4 * image.height / 4 * 0.98));
 }
 
+// The second start rasterises the first frame's pictures while the window opens,
+// from the note the first run left; a damaged note is ignored. The first frame
+// looks the same every time.
+TEST_F(Window, TheFirstFrameIsTheSameWithTheNoteOfItsPicturesOrADamagedOne) {
+    const auto firstFrame = [&](const std::string& name) {
+        const fs::path file = dir / (name + ".png");
+        EXPECT_EQ(RunWindow("--frames 1 --size 720x1280 --screenshot '" + file.string() + "'"), 0)
+            << output;
+        return Shot(file);
+    };
+    const wl::RgbaImage fresh = firstFrame("fresh");
+    const fs::path note = dir / "data" / "window-first-pictures.txt";
+    ASSERT_TRUE(fs::exists(note)) << "the first run notes its first frame's pictures";
+    const wl::RgbaImage noted = firstFrame("noted");
+    std::ofstream(note) << "sprites ../../../etc/passwd 10 10\nsprites splash_bg 99999 3\n"
+                           "textures\nsprites splash_bg 851 1470 extra\nsprites logo -4 7\n"
+                           "sprites logo 12 12\n";
+    const wl::RgbaImage damaged = firstFrame("damaged");
+    ASSERT_EQ(fresh.width, noted.width);
+    ASSERT_EQ(fresh.width, damaged.width);
+    EXPECT_TRUE(fresh.pixels == noted.pixels) << "the pictures made ahead are the same";
+    EXPECT_TRUE(fresh.pixels == damaged.pixels) << "a damaged note changes nothing";
+}
+
 TEST_F(Window, DrawsInDrawingOrderWithAlphaRotationScaleSpritesTextAndParticles) {
     const fs::path file = dir / "check.png";
     ASSERT_EQ(RunWindow("--assets '" + Fixture() +
