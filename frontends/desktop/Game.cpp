@@ -7,6 +7,7 @@
 #include "FirstPictures.h"
 #include "FrameTiming.h"
 #include "InputTranslator.h"
+#include "RasterCache.h"
 #include "Renderer.h"
 #include "Screenshot.h"
 #include "SpriteCache.h"
@@ -18,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/Screen.h"
+#include "engine/platform/AppData.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/ServicesHost.h"
@@ -66,8 +68,9 @@ private:
     DrawCommands drawn_, shown_;
     std::uint64_t shownSprites_ = 0, shownTexts_ = 0; // the caches' changes when it was drawn
     bool redraw_ = true; // the window's picture must be drawn again (shown, resized, exposed)
-    std::unique_ptr<BareQuadFrames> bare_; // --timing: the yardstick
-    FirstPictures firstPictures_;          // rasterised while the window opens
+    std::unique_ptr<BareQuadFrames> bare_;      // --timing: the yardstick
+    FirstPictures firstPictures_;               // rasterised while the window opens
+    std::unique_ptr<RasterCache> pictureCache_; // large pictures kept between runs
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<Renderer> renderer_;
@@ -138,6 +141,8 @@ bool Game::Start() {
     }
     if (saved && saved->fullScreen) window_->SetFullScreen(true);
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
+    pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
+    sprites_->UseDisk(pictureCache_.get());
     sprites_->Adopt(firstPictures_.Take());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
     renderer_ = std::make_unique<Renderer>(window_->renderer(), drawn_, *sprites_, *texts_);

@@ -92,7 +92,7 @@ void SpriteCache::Prepare() {
         for (size_t i = next++; i < jobs_.size(); i = next++) {
             Job& job = jobs_[i];
             std::string ignored; // a failure is reported when the picture is drawn
-            job.image = job.picture->svg->Rasterise(job.width, job.height, &ignored);
+            job.image = Render(*job.picture, job.width, job.height, &ignored);
         }
     };
     const unsigned threads =
@@ -122,6 +122,9 @@ void SpriteCache::Adopt(std::vector<FirstPicture> pictures) {
         if (map.count(p.name)) continue;
         Picture& picture = map[p.name];
         picture.svg = std::move(p.svg);
+        if (disk_)
+            picture.document =
+                RasterCache::DocumentKey(root_ + "/" + p.folder + "/" + p.name + ".svg");
         picture.prepared = std::move(p.image);
         picture.preparedWidth = p.width;
         picture.preparedHeight = p.height;
@@ -185,7 +188,7 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
     if (picture.prepared && picture.preparedWidth == w && picture.preparedHeight == h)
         image = std::move(picture.prepared);
     else
-        image = picture.svg->Rasterise(w, h, &error);
+        image = Render(picture, w, h, &error);
     picture.prepared.reset();
     SDL_Texture* texture = image ? Upload(*image) : nullptr;
     if (!texture) {
@@ -199,6 +202,15 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
     return texture;
 }
 
+std::optional<RasterImage> SpriteCache::Render(const Picture& picture, int w, int h,
+                                               std::string* error) const {
+    if (disk_)
+        if (auto kept = disk_->Find(picture.document, w, h)) return kept;
+    auto image = picture.svg->Rasterise(w, h, error);
+    if (image && disk_) disk_->Keep(picture.document, *image);
+    return image;
+}
+
 SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& name) {
     Picture picture;
     const std::filesystem::path base = std::filesystem::path(root_) / folder;
@@ -207,6 +219,7 @@ SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& na
         std::filesystem::exists(base / (name + ".svg"), ec)) {
         std::string error;
         picture.svg = SvgDocument::Open((base / (name + ".svg")).string(), &error);
+        if (disk_) picture.document = RasterCache::DocumentKey((base / (name + ".svg")).string());
         if (!picture.svg) {
             Log::Errorf("{} '{}': {}", folder, name, error);
             picture.failed = true;

@@ -16,6 +16,7 @@
 // (Want), Prepare rasterises those that have no texture yet on several threads,
 // and the drawing then finds them ready; what is drawn is the same.
 #include "FirstPictures.h"
+#include "RasterCache.h"
 #include "SvgRaster.h"
 
 #include <SDL.h>
@@ -54,6 +55,9 @@ public:
     void WantRawTexture(const std::string& name, const DrawSize& size);
     // Rasterises the wanted pictures that have no texture yet, in parallel.
     void Prepare();
+    // Keeps large rasterised pictures in `disk` and looks for them there first (the
+    // cache outlives this one's use of it).
+    void UseDisk(const RasterCache* disk) { disk_ = disk; }
     // Takes pictures rasterised ahead (FirstPictures.h); each is used if it is drawn at
     // the size it was made for.
     void Adopt(std::vector<FirstPicture> pictures);
@@ -82,6 +86,7 @@ private:
     };
     struct Picture {
         std::optional<SvgDocument> svg; // vector pictures
+        std::uint64_t document = 0;     // the SVG file's key in the disk cache
         SDL_Texture* bitmap = nullptr;  // PNG pictures: one texture at their own size
         bool failed = false;
         std::vector<Variant> variants;
@@ -108,11 +113,15 @@ private:
               const DrawSize& size);
     Picture Load(const char* folder, const std::string& name);
     SDL_Texture* Upload(const RasterImage& image);
+    // The picture at w x h: from the disk cache, else rendered (and kept there).
+    std::optional<RasterImage> Render(const Picture& picture, int w, int h,
+                                      std::string* error) const;
 
     SDL_Renderer* renderer_;
     std::string root_;
     Pictures sprites_, textures_;
     std::vector<Job> jobs_;
+    const RasterCache* disk_ = nullptr;
     std::vector<FirstPicture> firstFrame_;
     SDL_Texture* softDot_ = nullptr;
     std::uint64_t frame_ = 1;

@@ -160,9 +160,10 @@ TEST_F(Window, ScreenshotOfTheMainMenuHasTheWindowsSizeAndAPicture) {
 }
 
 // The second start rasterises the first frame's pictures while the window opens,
-// from the note the first run left; a damaged note is ignored. The first frame
-// looks the same every time.
-TEST_F(Window, TheFirstFrameIsTheSameWithTheNoteOfItsPicturesOrADamagedOne) {
+// from the note the first run left, and finds its large pictures in the picture
+// cache; a damaged note or cache file is ignored. The first frame looks the same
+// every time.
+TEST_F(Window, TheFirstFrameIsTheSameWithTheNoteAndCacheOfItsPicturesOrDamagedOnes) {
     const auto firstFrame = [&](const std::string& name) {
         const fs::path file = dir / (name + ".png");
         EXPECT_EQ(RunWindow("--frames 1 --size 720x1280 --screenshot '" + file.string() + "'"), 0)
@@ -171,16 +172,24 @@ TEST_F(Window, TheFirstFrameIsTheSameWithTheNoteOfItsPicturesOrADamagedOne) {
     };
     const wl::RgbaImage fresh = firstFrame("fresh");
     const fs::path note = dir / "data" / "window-first-pictures.txt";
+    const fs::path cache = dir / "data" / "picture-cache";
     ASSERT_TRUE(fs::exists(note)) << "the first run notes its first frame's pictures";
+    ASSERT_FALSE(fs::is_empty(cache)) << "the first run keeps its large pictures";
     const wl::RgbaImage noted = firstFrame("noted");
     std::ofstream(note) << "sprites ../../../etc/passwd 10 10\nsprites splash_bg 99999 3\n"
                            "textures\nsprites splash_bg 851 1470 extra\nsprites logo -4 7\n"
                            "sprites logo 12 12\n";
-    const wl::RgbaImage damaged = firstFrame("damaged");
+    int damaged = 0;
+    for (const auto& kept : fs::directory_iterator(cache)) {
+        // Cut short, one of them with its magic intact.
+        const auto size = fs::file_size(kept.path());
+        fs::resize_file(kept.path(), damaged++ % 2 ? size / 2 : 3);
+    }
+    const wl::RgbaImage broken = firstFrame("damaged");
     ASSERT_EQ(fresh.width, noted.width);
-    ASSERT_EQ(fresh.width, damaged.width);
-    EXPECT_TRUE(fresh.pixels == noted.pixels) << "the pictures made ahead are the same";
-    EXPECT_TRUE(fresh.pixels == damaged.pixels) << "a damaged note changes nothing";
+    ASSERT_EQ(fresh.width, broken.width);
+    EXPECT_TRUE(fresh.pixels == noted.pixels) << "the pictures made ahead or kept are the same";
+    EXPECT_TRUE(fresh.pixels == broken.pixels) << "a damaged note or cache changes nothing";
 }
 
 TEST_F(Window, DrawsInDrawingOrderWithAlphaRotationScaleSpritesTextAndParticles) {
