@@ -192,6 +192,28 @@ TEST_F(Window, TheFirstFrameIsTheSameWithTheNoteAndCacheOfItsPicturesOrDamagedOn
     EXPECT_TRUE(fresh.pixels == broken.pixels) << "a damaged note or cache changes nothing";
 }
 
+// A person's window (no vsync on the virtual display) paces itself and draws a
+// frame only when its picture changed: on a still scene nearly every frame is
+// kept as it is on the screen.
+TEST_F(Window, APersonsWindowOnAStillSceneKeepsItsPicture) {
+    // Closed by a signal after a while, as a person closes it.
+    const fs::path person = dir / "person.sh";
+    std::ofstream(person) << "#!/bin/sh\n'" << program.string()
+                          << "' \"$@\" & game=$!\nsleep 4\nkill -TERM $game\nwait $game\n";
+    fs::permissions(person, fs::perms::owner_all, fs::perm_options::add);
+    program = person;
+    ASSERT_EQ(RunWindow("--assets '" + Fixture() + "' --scene Still --size 720x1280"), 0) << output;
+    int frames = 0, still = 0;
+    const auto at = output.find("window: ");
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + at, "window: %d frames, %d of them still", &frames, &still), 2)
+        << output;
+    EXPECT_GT(frames, 5) << output;
+    EXPECT_LE(frames, 60 * 4 + 60) << "paced at 60 frames a second\n" << output;
+    EXPECT_GE(still, frames - 10) << output;
+}
+
 TEST_F(Window, DrawsInDrawingOrderWithAlphaRotationScaleSpritesTextAndParticles) {
     const fs::path file = dir / "check.png";
     ASSERT_EQ(RunWindow("--assets '" + Fixture() +
