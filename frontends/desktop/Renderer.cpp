@@ -60,6 +60,14 @@ float VerticalOf(TextAlignment a) {
         return 0.5f;
     }
 }
+// The fade overlays drawn this frame, into a list kept between frames where the
+// game offers that form of the call.
+template <class Fade = wardlark::ScreenFadeControl> void DrawnFades(std::vector<Color>& out) {
+    if constexpr (requires { Fade::DrawnOverlays(out); })
+        Fade::DrawnOverlays(out);
+    else
+        out = Fade::DrawnOverlays();
+}
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, DrawCommands& out, SpriteCache& sprites,
@@ -228,7 +236,7 @@ void Renderer::Fill(SDL_Color color) {
 }
 
 void Renderer::DrawOverlays() {
-    wardlark::ScreenFadeControl::DrawnOverlays(fades_);
+    DrawnFades(fades_);
     for (const Color& c : fades_)
         Fill(ToSdl(c, c.a));
     const float cover = SceneTransition::CoverAlpha();

@@ -6,7 +6,6 @@
 #include "engine/core/JsonSafe.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/ui/DrawOrder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,25 +52,7 @@ std::optional<wl::Color> ReadMaterialColor(const std::string& name) {
 }
 } // namespace
 
-namespace {
-// Every created overlay of every world, so the frame's overlays are found without a walk.
-std::vector<ScreenFadeControl*>& LiveOverlays() {
-    static std::vector<ScreenFadeControl*> live;
-    return live;
-}
-} // namespace
-
-ScreenFadeControl::~ScreenFadeControl() {
-    if (!listed_) return;
-    auto& live = LiveOverlays();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
-
 void ScreenFadeControl::OnCreate() {
-    if (!listed_) {
-        LiveOverlays().push_back(this);
-        listed_ = true;
-    }
     if (!fadeMaterial) return;
     if (auto c = ReadMaterialColor(fadeMaterial.name)) color = *c;
 }
@@ -83,30 +64,13 @@ void ScreenFadeControl::OnAfterRender() {
 
 std::vector<wl::Color> ScreenFadeControl::DrawnOverlays() {
     std::vector<wl::Color> out;
-    DrawnOverlays(out);
-    return out;
-}
-
-void ScreenFadeControl::DrawnOverlays(std::vector<wl::Color>& out) {
-    out.clear();
     wl::World* world = wl::World::Current();
-    if (!world) return;
+    if (!world) return out;
     const std::uint64_t frame = world->time().frameCount;
-    // Drawn this frame, in hierarchy order (an overlay records itself only while
-    // its object is active and it is enabled).
-    static std::vector<const ScreenFadeControl*> drawn;
-    drawn.clear();
-    for (const ScreenFadeControl* control : LiveOverlays())
-        if (&control->world() == world && control->drawnInFrame_ != 0 &&
-            control->drawnInFrame_ == frame && control->gameObject().activeInHierarchy() &&
-            !control->gameObject().pendingDestroy())
-            drawn.push_back(control);
-    std::sort(drawn.begin(), drawn.end(),
-              [](const ScreenFadeControl* a, const ScreenFadeControl* b) {
-                  return wl::DrawnBefore(a->gameObject(), b->gameObject());
-              });
-    for (const ScreenFadeControl* control : drawn)
-        out.push_back(control->color);
+    for (const ScreenFadeControl* control : world->FindAll<ScreenFadeControl>())
+        if (control->drawnInFrame_ != 0 && control->drawnInFrame_ == frame)
+            out.push_back(control->color);
+    return out;
 }
 
 } // namespace wardlark

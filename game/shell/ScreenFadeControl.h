@@ -23,16 +23,12 @@ public:
     // The colours of the overlays drawn in the latest frame of the current
     // world, in drawing order.
     static std::vector<wl::Color> DrawnOverlays();
-    // The same into `out` (cleared first), which keeps its memory between frames.
-    static void DrawnOverlays(std::vector<wl::Color>& out);
 
-    ~ScreenFadeControl() override;
     void OnCreate() override;
     void OnAfterRender() override;
 
 private:
     std::uint64_t drawnInFrame_ = 0; // frame count of the latest draw; 0 never drawn
-    bool listed_ = false;            // in the list of live overlays
 };
 
 } // namespace wardlark
