@@ -13,9 +13,9 @@ public:
     // One frame: seconds in the engine step (its drawing included), in drawing
     // (recording and playing the renderer calls), in presenting.
     void Add(double step, double draw, double present);
-    // The bare loop's frames that followed the game's last frame: the same quads with
-    // the very textures drawn, and with one small texture.
-    void AddBare(double sameTextures, double oneTexture);
+    // A bare loop's frame that followed the game's last frame: the same quads with the
+    // very textures drawn, or with one small texture.
+    void AddBare(bool sameTextures, double seconds);
     int Frames() const { return counted_; }
     double AverageFrame() const; // seconds
     // The report lines.
@@ -26,7 +26,7 @@ private:
     int seen_ = 0;
     int counted_ = 0;
     double step_ = 0, draw_ = 0, present_ = 0, slowest_ = 0;
-    int bareCounted_ = 0;
+    int bareSameCounted_ = 0, bareOneCounted_ = 0;
     double bareSame_ = 0, bareOne_ = 0;
 };
 

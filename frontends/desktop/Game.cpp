@@ -268,10 +268,11 @@ void Game::Frame() {
     if (options_.timing) {
         timing_.Add(stepped - start - drawSeconds_, drawSeconds_ + (played - stepped),
                     presented - played);
-        // The bare loop's frames of the same quads, right after the game's.
-        const double same =
-            bare_->Frame(renderer_->quads().Bounds(), &renderer_->quads().Textures());
-        timing_.AddBare(same, bare_->Frame(renderer_->quads().Bounds()));
+        // A bare loop's frame of the same quads right after the game's, with the very
+        // textures and with one small texture in turn.
+        const bool same = frames_ % 2 == 0;
+        const QuadDrawer& quads = renderer_->quads();
+        timing_.AddBare(same, bare_->Frame(quads.Bounds(), same ? &quads.Textures() : nullptr));
     }
 
     // A person's game runs at the target frame rate when the display does not pace it.
