@@ -50,11 +50,13 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     }
     o->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     orderDirty_ = true;
+    ++structureVersion_;
     return o;
 }
 
 void World::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_) return;
+    ++structureVersion_;
     std::vector<GameObject*> subtree;
     CollectSubtree(*object, subtree);
     for (GameObject* o : subtree) {
@@ -198,6 +200,7 @@ void World::ApplyActivityChange(GameObject& object, bool wasActive) {
     // Descendants are refreshed even when this object's state did not change,
     // since a re-parented object may sit under a different parent now.
     RefreshActive(object);
+    ++structureVersion_;
     const bool now = object.activeInHierarchy_;
     if (building_ || now == wasActive) return;
     std::vector<GameObject*> subtree;
@@ -235,6 +238,7 @@ void World::Activate(std::vector<Component*>& comps) {
 
 void World::ComponentAttached(Component& c) {
     orderDirty_ = true;
+    ++structureVersion_;
     if (building_ || !c.owner_->activeInHierarchy()) return;
     std::vector<Component*> one{&c};
     Activate(one);
@@ -243,6 +247,7 @@ void World::ComponentAttached(Component& c) {
 void World::Enable(Component& c) {
     if (c.live_ || c.owner_->pendingDestroy_) return;
     c.live_ = true;
+    ++structureVersion_;
     if (!c.started_) ++pendingFirstFrames_;
     GuardedCall(c, "OnEnable", [&] { c.OnEnable(); });
 }
@@ -250,6 +255,7 @@ void World::Enable(Component& c) {
 void World::Disable(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    ++structureVersion_;
     GuardedCall(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -258,6 +264,7 @@ void World::BeginBuild() {
 }
 
 void World::EndBuild(const std::vector<GameObject*>& roots) {
+    ++structureVersion_;
     if (building_ <= 0) {
         Log::Error("EndBuild without BeginBuild: ignored");
         building_ = 0;
@@ -464,6 +471,7 @@ void World::FlushDestroyed() {
                 std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                 list.end());
             orderDirty_ = true;
+            ++structureVersion_;
         }
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
@@ -503,6 +511,7 @@ void World::RemoveNow(GameObject& object) {
                                   [](const std::unique_ptr<GameObject>& p) { return !p->Alive(); }),
                    objects_.end());
     orderDirty_ = true;
+    ++structureVersion_;
 }
 
 void World::DestroyAllExcept(const std::vector<GameObject*>& keep) {

@@ -29,6 +29,7 @@
 #include "engine/core/Time.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,6 +107,11 @@ public:
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
 
     const std::vector<Transform*>& Roots() const { return roots_; }
+    // Counts the changes of the tree's shape: objects made, re-parented,
+    // re-ordered, activated or deactivated, destroyed; components added,
+    // enabled, disabled or removed. What is derived from the tree (the layout's
+    // list of live objects, the drawing order) is rebuilt when it moved on.
+    std::uint64_t structureVersion() const { return structureVersion_; }
 
     // ---- clocks, random ----
     Time& time() { return time_; }
@@ -178,6 +184,7 @@ private:
     std::vector<Component*> order_;
     std::vector<Component*> snapshot_;
     bool orderDirty_ = true;
+    std::uint64_t structureVersion_ = 0;
     int pendingFirstFrames_ = 0;
 
     std::unique_ptr<SequenceScheduler> sequences_;
