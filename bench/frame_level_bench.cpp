@@ -104,10 +104,11 @@ Vec2 OnCircle(Vec2 centre, float radius, long frame, int framesPerTurn) {
 }
 
 // Times `step` per iteration and reports the allocations it made per frame.
-template <class Step> void Measure(benchmark::State& state, Step&& step) {
+template <class Step> void Measure(benchmark::State& state, World& world, Step&& step) {
     for (int i = 0; i < 120; ++i) // warm up: every buffer at its working size
         step();
     const auto before = bench::Allocations();
+    const std::uint64_t shapeBefore = world.structureVersion();
     std::int64_t frames = 0;
     for (auto _ : state) {
         step();
@@ -115,6 +116,9 @@ template <class Step> void Measure(benchmark::State& state, Step&& step) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    // Changes of the tree's shape per frame: each makes the layout rebuild its list.
+    state.counters["shape_changes_per_frame"] =
+        static_cast<double>(world.structureVersion() - shapeBefore) / static_cast<double>(frames);
 }
 
 const char* kSponge = "Canvas/LevelMenu/PhasesMover/InnerItems/Sponge";
@@ -146,7 +150,7 @@ struct Level {
 void BM_LevelFrame_AtRest(benchmark::State& state) {
     Level level;
     if (auto e = level.Start(false)) return state.SkipWithError(e->c_str());
-    Measure(state, [&] { level.run.world().Step(); });
+    Measure(state, level.run.world(), [&] { level.run.world().Step(); });
 }
 BENCHMARK(BM_LevelFrame_AtRest);
 
@@ -155,7 +159,7 @@ void BM_LevelFrame_ToolDragged(benchmark::State& state) {
     Level level;
     if (auto e = level.Start(true)) return state.SkipWithError(e->c_str());
     long frame = 0;
-    Measure(state, [&] {
+    Measure(state, level.run.world(), [&] {
         level.run.Move(OnCircle({360, 330}, 120, frame++, 60));
         level.run.world().Step();
     });
@@ -177,7 +181,7 @@ void BM_LevelFrame_ToolRubbed(benchmark::State& state) {
     // The picture touches the target: the pointer is held 50 units below it.
     const Vec2 centre = ScreenOf(*target) - Vec2(0, 50);
     long frame = 0;
-    Measure(state, [&] {
+    Measure(state, level.run.world(), [&] {
         level.run.Move(OnCircle(centre, 25, frame++, 20));
         level.run.world().Step();
     });
@@ -191,7 +195,7 @@ void BM_LevelLayoutRefresh(benchmark::State& state) {
     Level level;
     if (auto e = level.Start(true)) return state.SkipWithError(e->c_str());
     UiModule& ui = level.run.world().Module<UiModule>();
-    Measure(state, [&] { benchmark::DoNotOptimize(ui.Refresh().size()); });
+    Measure(state, level.run.world(), [&] { benchmark::DoNotOptimize(ui.Refresh().size()); });
     state.counters["drawn"] = static_cast<double>(ui.drawList().size());
 }
 BENCHMARK(BM_LevelLayoutRefresh);
@@ -203,7 +207,7 @@ void BM_CarouselFlung(benchmark::State& state) {
     if (run.error()) return state.SkipWithError(run.error()->c_str());
     run.world().StepSeconds(1);
     long frame = 0;
-    Measure(state, [&] {
+    Measure(state, run.world(), [&] {
         const long phase = frame % 96;
         const float dir = (frame / 96) % 2 == 0 ? -1.0f : 1.0f;
         const Vec2 start{360 - dir * 200, 640};
@@ -231,7 +235,7 @@ void BM_PotionPanelInPlay(benchmark::State& state) {
     run.world().StepSeconds(1);
     run.Down({360, 640});
     long frame = 0;
-    Measure(state, [&] {
+    Measure(state, run.world(), [&] {
         run.Move(OnCircle({360, 640}, 150, frame++, 40));
         run.world().Step();
     });

@@ -11,9 +11,16 @@ namespace wl {
 namespace {
 World* gCurrent = nullptr;
 
+// Each world counts its shape changes from its own base, so that a number
+// seen in one world never names a state of another made at the same address.
+std::uint64_t NextVersionBase() {
+    static std::atomic<std::uint64_t> next{0};
+    return (next++) << 40;
+}
 } // namespace
 
-World::World() : sequences_(std::make_unique<SequenceScheduler>(*this)) {
+World::World()
+    : structureVersion_(NextVersionBase()), sequences_(std::make_unique<SequenceScheduler>(*this)) {
     previousCurrent_ = gCurrent;
     gCurrent = this;
     CreateEngineModules();
@@ -128,30 +135,23 @@ GameObject* World::Instantiate(const GameObject& source, const Vec3& worldPositi
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
-    // Iterative pre-order walk over the roots in order.
-    std::vector<Transform*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-        stack.push_back(*it);
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        if (t->gameObject().pendingDestroy_) continue;
-        fn(t->gameObject());
-        const auto& kids = t->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back(*it);
-    }
+    Walk([&](GameObject& o) {
+        fn(o);
+        return false;
+    });
 }
 
 GameObject* World::Find(std::string_view name) const {
     GameObject* active = nullptr;
     GameObject* inactive = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (active || o.name != name) return;
-        if (o.activeInHierarchy())
+    Walk([&](GameObject& o) {
+        if (o.name != name) return false;
+        if (o.activeInHierarchy()) {
             active = &o;
-        else if (!inactive)
-            inactive = &o;
+            return true;
+        }
+        if (!inactive) inactive = &o;
+        return false;
     });
     return active ? active : inactive;
 }
@@ -168,15 +168,17 @@ GameObject* World::FindPath(std::string_view path) const {
         slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     GameObject* active = nullptr;
     GameObject* inactive = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (active || o.name != first) return;
-        if (rooted && o.parent()) return;
+    Walk([&](GameObject& o) {
+        if (o.name != first) return false;
+        if (rooted && o.parent()) return false;
         Transform* t = rest.empty() ? &o.transform() : o.transform().Find(rest);
-        if (!t || t->gameObject().pendingDestroy()) return;
-        if (t->gameObject().activeInHierarchy())
+        if (!t || t->gameObject().pendingDestroy()) return false;
+        if (t->gameObject().activeInHierarchy()) {
             active = &t->gameObject();
-        else if (!inactive)
-            inactive = &t->gameObject();
+            return true;
+        }
+        if (!inactive) inactive = &t->gameObject();
+        return false;
     });
     return active ? active : inactive;
 }
@@ -293,14 +295,21 @@ void World::EndBuild(const std::vector<GameObject*>& roots) {
 
 const std::vector<Component*>& World::ExecutionOrder() {
     if (orderDirty_) {
-        order_.clear();
-        ForEachObject([&](GameObject& o) {
+        // Priority, then place in the walk: a plain sort on both keys needs no
+        // buffer, unlike a stable sort on the priority alone.
+        orderKeys_.clear();
+        Walk([&](GameObject& o) {
             for (auto& c : o.components_)
-                order_.push_back(c.get());
+                orderKeys_.push_back(
+                    {c->type_->priority, static_cast<std::uint32_t>(orderKeys_.size()), c.get()});
+            return false;
         });
-        std::stable_sort(order_.begin(), order_.end(), [](Component* a, Component* b) {
-            return a->type_->priority < b->type_->priority;
+        std::sort(orderKeys_.begin(), orderKeys_.end(), [](const OrderKey& a, const OrderKey& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.place < b.place;
         });
+        order_.clear();
+        for (const OrderKey& k : orderKeys_)
+            order_.push_back(k.component);
         orderDirty_ = false;
     }
     return order_;
