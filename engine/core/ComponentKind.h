@@ -31,9 +31,7 @@ enum class ComponentKind : std::uint32_t {
 
 // The kind bit a class declared for itself (exactly that class: a subclass
 // without its own declaration has None and is found the general way).
-template <class T> struct KindOf {
-    static constexpr ComponentKind value = ComponentKind::None;
-};
+template <class T> struct KindOf { static constexpr ComponentKind value = ComponentKind::None; };
 
 } // namespace wl
 
