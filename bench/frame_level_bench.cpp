@@ -8,6 +8,7 @@
 // Goal: a Level frame costs far below 1 % of a 60 Hz frame (167 µs).
 #include "alloc_counter.h"
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -172,6 +173,8 @@ BENCHMARK(BM_LevelFrame_ToolDragged);
 void BM_LevelFrame_ToolRubbed(benchmark::State& state) {
     Level level;
     if (auto e = level.Start(true)) return state.SkipWithError(e->c_str());
+    // Argument 0: without the headless record of sounds played (its allocations apart).
+    if (state.range(0) == 0) level.run.world().Module<AudioOutput>().SetRecording(false);
     level.hold->progressTime = 1e9f;
     for (float& left : level.hold->progressTimeByItem)
         left = 1e9f;
@@ -188,7 +191,7 @@ void BM_LevelFrame_ToolRubbed(benchmark::State& state) {
     state.counters["holding"] = level.drag->isHoldingItem ? 1 : 0;
     state.counters["done"] = level.hold->itemsDone.empty() ? 0 : level.hold->itemsDone[0];
 }
-BENCHMARK(BM_LevelFrame_ToolRubbed);
+BENCHMARK(BM_LevelFrame_ToolRubbed)->ArgName("soundRecord")->Arg(1)->Arg(0);
 
 // The layout pass alone, as the front end asks for it before drawing.
 void BM_LevelLayoutRefresh(benchmark::State& state) {
