@@ -205,10 +205,12 @@ void World::ApplyActivityChange(GameObject& object, bool wasActive) {
     ++structureVersion_;
     const bool now = object.activeInHierarchy_;
     if (building_ || now == wasActive) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(object, subtree);
-    std::vector<Component*> comps;
-    for (GameObject* o : subtree)
+    ActivationLists& lists = AcquireLists();
+    lists.subtree.clear();
+    CollectSubtree(object, lists.subtree);
+    std::vector<Component*>& comps = lists.components;
+    comps.clear();
+    for (GameObject* o : lists.subtree)
         for (auto& c : o->components_)
             comps.push_back(c.get());
     if (now) {
@@ -219,14 +221,27 @@ void World::ApplyActivityChange(GameObject& object, bool wasActive) {
             StopSequences(*c, std::nullopt);
         }
     }
+    ReleaseLists();
+}
+
+World::ActivationLists& World::AcquireLists() {
+    if (listsInUse_ == lists_.size()) lists_.push_back(std::make_unique<ActivationLists>());
+    return *lists_[listsInUse_++];
 }
 
 void World::Activate(std::vector<Component*>& comps) {
-    std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
-        return a->type_->priority < b->type_->priority;
-    });
+    ActivationLists& lists = AcquireLists();
+    // Priority, then the given order: a plain sort on both keys needs no buffer.
+    auto& keys = lists.keys;
+    keys.clear();
+    for (std::uint32_t i = 0; i < comps.size(); ++i)
+        keys.emplace_back(comps[i]->type_->priority, i);
+    std::sort(keys.begin(), keys.end());
     // Hold weak references: a callback may destroy or deactivate what follows.
-    std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+    std::vector<Ref<Component>>& refs = lists.refs;
+    refs.clear();
+    for (const auto& k : keys)
+        refs.emplace_back(comps[k.second]);
     for (auto& r : refs) {
         Component* c = r.get();
         if (!c || !c->owner_->activeInHierarchy()) continue;
@@ -236,6 +251,8 @@ void World::Activate(std::vector<Component*>& comps) {
         }
         if (c->enabled_ && c->owner_->activeInHierarchy()) Enable(*c);
     }
+    refs.clear(); // the kept list holds no one's life token
+    ReleaseLists();
 }
 
 void World::ComponentAttached(Component& c) {

@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wl {
@@ -169,6 +170,16 @@ private:
     void Enable(Component& c);
     void Disable(Component& c);
     void Activate(std::vector<Component*>& components);
+    // Working lists of one activation change, one set per nesting level (a
+    // callback may activate more), kept so activating allocates nothing.
+    struct ActivationLists {
+        std::vector<GameObject*> subtree;
+        std::vector<Component*> components;
+        std::vector<std::pair<int, std::uint32_t>> keys; // priority, place
+        std::vector<Ref<Component>> refs;
+    };
+    ActivationLists& AcquireLists();
+    void ReleaseLists() { --listsInUse_; }
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
     void RefreshActive(GameObject& object);
     const std::vector<Component*>& ExecutionOrder();
@@ -192,6 +203,8 @@ private:
         Component* component;
     };
     std::vector<OrderKey> orderKeys_; // kept, so re-ordering allocates nothing
+    std::vector<std::unique_ptr<ActivationLists>> lists_;
+    std::size_t listsInUse_ = 0;
     std::vector<Component*> snapshot_;
     bool orderDirty_ = true;
     std::uint64_t structureVersion_ = 0;
