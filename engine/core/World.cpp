@@ -267,6 +267,7 @@ void World::Enable(Component& c) {
     if (c.live_ || c.owner_->pendingDestroy_) return;
     c.live_ = true;
     ++structureVersion_;
+    startedDirty_ = true;
     if (!c.started_) ++pendingFirstFrames_;
     GuardedCall(c, "OnEnable", [&] { c.OnEnable(); });
 }
@@ -275,6 +276,7 @@ void World::Disable(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
     ++structureVersion_;
+    startedDirty_ = true;
     GuardedCall(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -328,6 +330,7 @@ const std::vector<Component*>& World::ExecutionOrder() {
         for (const OrderKey& k : orderKeys_)
             order_.push_back(k.component);
         orderDirty_ = false;
+        startedDirty_ = true; // its filtered copy follows
     }
     return order_;
 }
@@ -335,6 +338,17 @@ const std::vector<Component*>& World::ExecutionOrder() {
 void World::SnapshotOrder() {
     const auto& order = ExecutionOrder();
     snapshot_.assign(order.begin(), order.end());
+}
+
+void World::SnapshotStarted() {
+    const auto& order = ExecutionOrder();
+    if (startedDirty_) {
+        started_.clear();
+        for (Component* c : order)
+            if (c->live_ || c->started_) started_.push_back(c);
+        startedDirty_ = false;
+    }
+    snapshot_.assign(started_.begin(), started_.end());
 }
 
 // ---------------------------------------------------------------- frame
@@ -378,7 +392,7 @@ void World::Step(float delta) {
         modules_[i]->DispatchInput(*this);
 
     phase_ = FramePhase::Frame;
-    SnapshotOrder();
+    SnapshotStarted();
     for (Component* c : snapshot_)
         if (c->live_ && c->started_ && !c->owner_->pendingDestroy_)
             GuardedCall(*c, "OnFrame", [&] { c->OnFrame(); });
@@ -391,7 +405,7 @@ void World::Step(float delta) {
         modules_[i]->Animate(*this, time_.deltaTime);
 
     phase_ = FramePhase::AfterFrame;
-    SnapshotOrder();
+    SnapshotStarted();
     for (Component* c : snapshot_)
         if (c->live_ && c->started_ && !c->owner_->pendingDestroy_)
             GuardedCall(*c, "OnAfterFrame", [&] { c->OnAfterFrame(); });
@@ -433,6 +447,7 @@ void World::RunFirstFrames() {
     for (Component* c : snapshot_) {
         if (!c->live_ || c->started_ || c->owner_->pendingDestroy_) continue;
         c->started_ = true;
+        startedDirty_ = true;
         GuardedCall(*c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
     }
 }

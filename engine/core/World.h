@@ -184,6 +184,10 @@ private:
     void RefreshActive(GameObject& object);
     const std::vector<Component*>& ExecutionOrder();
     void SnapshotOrder();
+    // The snapshot for the every-frame and after-update callbacks: only the
+    // components that are live or have started. No other can be called in
+    // those phases (first frames run before them), so the result is the same.
+    void SnapshotStarted();
     void RunFirstFrames();
     void FlushDestroyed();
     void RemoveNow(GameObject& object);
@@ -206,6 +210,8 @@ private:
     std::vector<std::unique_ptr<ActivationLists>> lists_;
     std::size_t listsInUse_ = 0;
     std::vector<Component*> snapshot_;
+    std::vector<Component*> started_; // ExecutionOrder() filtered as SnapshotStarted says
+    bool startedDirty_ = true;        // a component enabled, disabled or started since
     bool orderDirty_ = true;
     std::uint64_t structureVersion_ = 0;
     int pendingFirstFrames_ = 0;
