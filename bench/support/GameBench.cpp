@@ -18,9 +18,12 @@
 #include "game/minigames/needle/NeedleControls.h"
 #include "game/minigames/potion/MagicPotionManager.h"
 #include "game/shell/Boot.h"
+#include "game/shell/LongLivedObjects.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace wl::bench {
 namespace {
@@ -59,6 +62,20 @@ void ResetGameStatics() {
     BonePuzzleManager::ResetStatics();
     MouthBacteriaItemGameManager::ResetStatics();
     NeedleControls::ResetStatics();
+}
+
+void PrepareWorld(World& world) {
+    world.MakeCurrent();
+    world.random().Seed(wardlark::BootOptions{}.seed);
+    wardlark::EnsureLongLivedObjects(world);
+    world.Step();
+}
+
+std::string SceneText(const std::string& scene) {
+    std::ifstream in(Folder() / "scenes" / (scene + ".json"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 GameRun::GameRun(const std::string& scene, std::optional<int> patient) : world_(nullptr) {

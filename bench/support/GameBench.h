@@ -53,6 +53,14 @@ private:
     std::optional<std::string> error_;
 };
 
+// Makes `world` current, seeds it and gives it the long-lived objects (game
+// state, sound manager, services) with one frame, as a run that starts in a
+// later scene has them before its first scene loads.
+void PrepareWorld(World& world);
+
+// The text of a scene file of the game's assets ("" when it cannot be read).
+std::string SceneText(const std::string& scene);
+
 // Resets every process-wide field of the game (between runs).
 void ResetGameStatics();
 
