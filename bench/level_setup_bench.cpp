@@ -61,7 +61,7 @@ void BM_LevelSetUp(benchmark::State& state) {
 BENCHMARK(BM_LevelSetUp)
     ->DenseRange(0, 8)
     ->UseManualTime()
-    ->MinTime(0.05) // of set-up time; each iteration also builds and drops a whole scene
+    ->Iterations(20) // each also builds and drops a whole scene (untimed)
     ->Unit(benchmark::kMicrosecond)
     ->ArgName("patient");
 

@@ -4,7 +4,8 @@
 // world, as at the start of a run; every other scene into a world with the
 // long-lived objects, and "Level" with patient 0 selected. Each iteration has
 // a fresh world (untimed); what the process keeps between loads (synthesised
-// clips, read files) is warm after the first, whose time is first_load_ms.
+// clips, read files) is warm after the first load of the scene in the
+// process, whose time is cold_load_ms.
 #include "alloc_counter.h"
 #include "support/GameBench.h"
 
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,7 +25,7 @@ namespace {
 void BM_SceneLoad(benchmark::State& state, const std::string& scene, bool first) {
     wl::bench::AllocationMeter meter;
     std::int64_t loads = 0;
-    double firstSeconds = -1;
+    static std::map<std::string, double> coldSeconds; // the first load in this process
     for (auto _ : state) {
         wl::bench::ResetGameStatics();
         auto world = std::make_unique<wl::World>();
@@ -39,7 +41,7 @@ void BM_SceneLoad(benchmark::State& state, const std::string& scene, bool first)
         meter.Stop();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
-        if (firstSeconds < 0) firstSeconds = seconds;
+        coldSeconds.emplace(scene, seconds);
         ++loads;
         if (error) {
             state.SkipWithError(error->c_str());
@@ -48,7 +50,7 @@ void BM_SceneLoad(benchmark::State& state, const std::string& scene, bool first)
         world.reset();
     }
     meter.Report(state, loads, "load");
-    state.counters["first_load_ms"] = firstSeconds * 1000;
+    state.counters["cold_load_ms"] = coldSeconds[scene] * 1000;
     wl::bench::ResetGameStatics();
 }
 
@@ -67,7 +69,7 @@ const bool kRegistered = [] {
             ("BM_SceneLoad/" + name).c_str(),
             [name, first](benchmark::State& s) { BM_SceneLoad(s, name, first); })
             ->UseManualTime()
-            ->MinTime(0.1)
+            ->Iterations(20) // each in a fresh world (untimed)
             ->Unit(benchmark::kMillisecond);
     }
     return true;
