@@ -95,22 +95,26 @@ void AllocationMeter::Report(benchmark::State& state, std::int64_t per, const ch
 }
 } // namespace wl::bench
 
+// The programs may be built with hidden symbols; these must stay visible, so
+// that the C library, the C++ runtime and every other shared library call them.
+#define WL_EXPORTED __attribute__((visibility("default")))
+
 // ---- The C allocator ----------------------------------------------------------
 
 extern "C" {
-void* malloc(std::size_t size) noexcept {
+WL_EXPORTED void* malloc(std::size_t size) noexcept {
     Count(size);
     return __libc_malloc(size);
 }
-void* calloc(std::size_t count, std::size_t size) noexcept {
+WL_EXPORTED void* calloc(std::size_t count, std::size_t size) noexcept {
     Count(count * size);
     return __libc_calloc(count, size);
 }
-void* realloc(void* p, std::size_t size) noexcept {
+WL_EXPORTED void* realloc(void* p, std::size_t size) noexcept {
     if (size) Count(size);
     return __libc_realloc(p, size);
 }
-void* reallocarray(void* p, std::size_t count, std::size_t size) noexcept {
+WL_EXPORTED void* reallocarray(void* p, std::size_t count, std::size_t size) noexcept {
     std::size_t total = 0;
     if (__builtin_mul_overflow(count, size, &total)) {
         errno = ENOMEM;
@@ -118,27 +122,27 @@ void* reallocarray(void* p, std::size_t count, std::size_t size) noexcept {
     }
     return realloc(p, total);
 }
-void free(void* p) noexcept {
+WL_EXPORTED void free(void* p) noexcept {
     __libc_free(p);
 }
-void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+WL_EXPORTED void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
     return Aligned(alignment, size);
 }
-void* memalign(std::size_t alignment, std::size_t size) noexcept {
+WL_EXPORTED void* memalign(std::size_t alignment, std::size_t size) noexcept {
     return Aligned(alignment, size);
 }
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
+WL_EXPORTED int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
     void* p = Aligned(alignment, size);
     if (!p) return ENOMEM;
     *out = p;
     return 0;
 }
-void* valloc(std::size_t size) noexcept {
+WL_EXPORTED void* valloc(std::size_t size) noexcept {
     Count(size);
     return __libc_valloc(size);
 }
-void* pvalloc(std::size_t size) noexcept {
+WL_EXPORTED void* pvalloc(std::size_t size) noexcept {
     Count(size);
     return __libc_pvalloc(size);
 }
@@ -146,73 +150,74 @@ void* pvalloc(std::size_t size) noexcept {
 
 // ---- Every replaceable operator new and delete ----------------------------------
 
-void* operator new(std::size_t size) {
+WL_EXPORTED void* operator new(std::size_t size) {
     return NewOrThrow(size);
 }
-void* operator new[](std::size_t size) {
+WL_EXPORTED void* operator new[](std::size_t size) {
     return NewOrThrow(size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+WL_EXPORTED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return NewOrThrow(size);
     } catch (...) {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+WL_EXPORTED void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
-void* operator new(std::size_t size, std::align_val_t alignment) {
+WL_EXPORTED void* operator new(std::size_t size, std::align_val_t alignment) {
     return AlignedNewOrThrow(size, alignment);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment) {
+WL_EXPORTED void* operator new[](std::size_t size, std::align_val_t alignment) {
     return AlignedNewOrThrow(size, alignment);
 }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+WL_EXPORTED void* operator new(std::size_t size, std::align_val_t alignment,
+                               const std::nothrow_t&) noexcept {
     try {
         return AlignedNewOrThrow(size, alignment);
     } catch (...) {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, std::align_val_t alignment,
-                     const std::nothrow_t& tag) noexcept {
+WL_EXPORTED void* operator new[](std::size_t size, std::align_val_t alignment,
+                                 const std::nothrow_t& tag) noexcept {
     return operator new(size, alignment, tag);
 }
 
-void operator delete(void* p) noexcept {
+WL_EXPORTED void operator delete(void* p) noexcept {
     __libc_free(p);
 }
-void operator delete[](void* p) noexcept {
+WL_EXPORTED void operator delete[](void* p) noexcept {
     __libc_free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+WL_EXPORTED void operator delete(void* p, std::size_t) noexcept {
     __libc_free(p);
 }
-void operator delete[](void* p, std::size_t) noexcept {
+WL_EXPORTED void operator delete[](void* p, std::size_t) noexcept {
     __libc_free(p);
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept {
+WL_EXPORTED void operator delete(void* p, const std::nothrow_t&) noexcept {
     __libc_free(p);
 }
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
+WL_EXPORTED void operator delete[](void* p, const std::nothrow_t&) noexcept {
     __libc_free(p);
 }
-void operator delete(void* p, std::align_val_t) noexcept {
+WL_EXPORTED void operator delete(void* p, std::align_val_t) noexcept {
     __libc_free(p);
 }
-void operator delete[](void* p, std::align_val_t) noexcept {
+WL_EXPORTED void operator delete[](void* p, std::align_val_t) noexcept {
     __libc_free(p);
 }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+WL_EXPORTED void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     __libc_free(p);
 }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+WL_EXPORTED void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     __libc_free(p);
 }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+WL_EXPORTED void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
     __libc_free(p);
 }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+WL_EXPORTED void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
     __libc_free(p);
 }
