@@ -5,11 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
-#include "engine/physics/Zone.h"
-#include "engine/physics/ZoneShape.h"
 #include "engine/platform/AssetsFolder.h"
 #include "engine/platform/Preferences.h"
-#include "engine/ui/RectTransform.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GlobalVariables.h"
 #include "game/level/LevelManager.h"
@@ -126,25 +123,8 @@ void GameRun::Tap(Vec2 at) {
     Frames(1);
 }
 
-Vec2 ScreenCentre(GameObject& object) {
-    Vec3 at = object.transform().position();
-    if (const auto* rt = object.GetComponent<RectTransform>()) {
-        const Vec2 c = rt->rect().center();
-        at = object.transform().TransformPoint(Vec3(c.x, c.y, 0));
-    }
-    return ToScreen(at);
-}
-
 Vec2 ScreenPosition(const GameObject& object) {
     return ToScreen(object.transform().position());
-}
-
-Vec2 ZoneCentre(GameObject& object) {
-    if (const auto* zone = object.GetComponent<Zone>()) {
-        ZoneShape shape;
-        if (zone->WorldShape(shape)) return ToScreen(Vec3(shape.center.x, shape.center.y, 0));
-    }
-    return ScreenCentre(object);
 }
 
 float Distance(Vec2 a, Vec2 b) {

@@ -4,6 +4,7 @@
 // headless runner starts it (the long-lived objects first, the patient
 // chosen). Pointer events go through wl::Input, as a front end sends them.
 #include "engine/core/Math.h"
+#include "frontends/autoplay/Scene.h"
 
 #include <optional>
 #include <string>
@@ -64,10 +65,10 @@ std::string SceneText(const std::string& scene);
 // Resets every process-wide field of the game (between runs).
 void ResetGameStatics();
 
-// Screen pixels of an object's rectangle centre (its position when it has none)
-// and of its overlap zone's centre (its screen centre when it has none).
-Vec2 ScreenCentre(GameObject& object);
-Vec2 ZoneCentre(GameObject& object);
+// Screen pixels of an object's rectangle centre and of its overlap zone's
+// centre, read the way the automatic player reads them.
+using autoplay::ScreenCentre;
+using autoplay::ZoneCentre;
 // Screen pixels of an object's position (its pivot).
 Vec2 ScreenPosition(const GameObject& object);
 // The point `most` pixels from `from` towards `to`, or `to` when nearer.
