@@ -8,23 +8,24 @@
 
 namespace wl {
 
-const char* AudioEventName(AudioEventType type) {
-    switch (type) {
-    case AudioEventType::Play:
-        return "play";
-    case AudioEventType::Stop:
-        return "stop";
-    case AudioEventType::End:
-        return "end";
-    case AudioEventType::Volume:
-        return "volume";
-    case AudioEventType::Mute:
-        return "mute";
-    }
-    return "?";
+namespace {
+// Enough for the sounds of a long test or script; the oldest go first.
+constexpr std::size_t kDefaultRecordLimit = 20000;
+} // namespace
+
+AudioOutput::AudioOutput(World& world) : world_(world), record_(kDefaultRecordLimit) {}
+
+void AudioOutput::SetRecordLimit(std::size_t events) {
+    const std::size_t before = record_.size();
+    record_.SetCapacity(events);
+    dropped_ += before - record_.size();
 }
 
-AudioOutput::AudioOutput(World& world) : world_(world) {}
+std::string_view AudioOutput::KeptName(const std::string& name) {
+    auto it = names_.find(name);
+    if (it == names_.end()) it = names_.insert(name).first;
+    return *it;
+}
 
 void AudioOutput::Animate(World& world, float) {
     const float realDt = world.time().unscaledDeltaTime;
@@ -41,13 +42,9 @@ void AudioOutput::Animate(World& world, float) {
 
 void AudioOutput::Note(const AudioSource& source, AudioEventType event, float value) {
     if (!recording_) return;
-    if (record_.size() >= recordLimit_) {
-        const std::size_t drop = record_.size() / 2;
-        record_.erase(record_.begin(), record_.begin() + static_cast<std::ptrdiff_t>(drop));
-        dropped_ += drop;
-    }
-    record_.push_back(
-        {world_.time().frameCount, source.gameObject().Path(), source.clip.name, event, value});
+    if (record_.full()) ++dropped_;
+    record_.Push({world_.time().frameCount, Ref<const GameObject>(&source.gameObject()),
+                  KeptName(source.clip.name), event, value});
 }
 
 void AudioOutput::Started(AudioSource& source) {

@@ -4,35 +4,21 @@
 // and mute change with its frame number, and lists the playing sources for a
 // mixer. Headless, the record is what a test asserts on; the desktop front end
 // copies Voices() each frame and mixes them out.
+#include "engine/audio/AudioRecord.h"
 #include "engine/core/EngineModule.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wl {
 
 class AudioSource;
 struct AudioClip;
-
-enum class AudioEventType {
-    Play,   // value: the volume
-    Stop,   // Stop(), or the object was deactivated; value 0
-    End,    // a non-looping clip played to its end; value 0
-    Volume, // value: the new volume
-    Mute    // value: 1 muted, 0 unmuted
-};
-
-const char* AudioEventName(AudioEventType type); // "play", "stop", "end", "volume", "mute"
-
-struct AudioEvent {
-    std::uint64_t frame = 0; // World::time().frameCount when it happened
-    std::string sourcePath;  // the source object's path
-    std::string clip;        // the sound name
-    AudioEventType event = AudioEventType::Play;
-    float value = 0;
-};
 
 // One playing source as a mixer sees it.
 struct AudioVoice {
@@ -52,13 +38,12 @@ public:
     // Frame phase hook: advances the playing sources by the real frame time.
     void Animate(World& world, float dt) override;
 
-    // The newest recorded events, oldest first. The record is bounded: once it
-    // holds RecordLimit() events the older half is dropped, so a long game does
-    // not grow without end.
-    const std::vector<AudioEvent>& Record() const { return record_; }
+    // The newest recorded events, oldest first: a ring of RecordLimit() events, so a
+    // long game neither grows nor allocates while it plays.
+    const AudioRecord& Record() const { return record_; }
     void ClearRecord() {
         dropped_ += record_.size();
-        record_.clear();
+        record_.Clear();
     }
     // Events recorded since the output was made, dropped ones included. Event
     // number n (0-based) sits at Record()[n - Dropped()] while n >= Dropped().
@@ -68,8 +53,9 @@ public:
     std::size_t RecordIndexOf(std::uint64_t n) const {
         return n > dropped_ ? static_cast<std::size_t>(n - dropped_) : 0;
     }
-    std::size_t RecordLimit() const { return recordLimit_; }
-    void SetRecordLimit(std::size_t events) { recordLimit_ = events < 2 ? 2 : events; }
+    std::size_t RecordLimit() const { return record_.capacity(); }
+    // Keeps the newest events that fit; the older ones count as dropped.
+    void SetRecordLimit(std::size_t events);
     // Recording is on by default; long runs that never read it may switch it off.
     void SetRecording(bool on) { recording_ = on; }
 
@@ -84,10 +70,13 @@ public:
     void Stopped(AudioSource& source);
 
 private:
+    // The one copy of a sound name that the record's events point at.
+    std::string_view KeptName(const std::string& name);
+
     World& world_;
-    std::vector<AudioEvent> record_;
+    AudioRecord record_;
     std::uint64_t dropped_ = 0;
-    std::size_t recordLimit_ = 20000;
+    std::set<std::string, std::less<>> names_;
     std::vector<AudioSource*> playing_;
     bool recording_ = true;
     bool walking_ = false;

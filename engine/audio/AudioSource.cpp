@@ -42,10 +42,10 @@ void AudioSource::Play() {
         Log::Warningf("{}: Play ignored: no clip", DebugName());
         return;
     }
-    const AudioClip* samples = ClipLibrary::Get(clip.name);
-    if (!samples) return; // the library reports a missing or bad recipe
+    const ClipEntry* entry = ClipLibrary::Find(clip.name);
+    if (!entry) return; // the library reports a missing or bad recipe
     AudioOutput& output = world().Module<AudioOutput>();
-    playingClip_ = samples;
+    playingClip_ = entry;
     playing_ = true;
     position_ = 0;
     startFrame_ = world().time().frameCount;
@@ -65,6 +65,10 @@ void AudioSource::Finish(bool reachedEnd) {
     output.Stopped(*this);
     registered_ = false;
     output.Note(*this, reachedEnd ? AudioEventType::End : AudioEventType::Stop, 0);
+}
+
+const AudioClip* AudioSource::PlayingClip() const {
+    return playing_ ? playingClip_->Ready() : nullptr;
 }
 
 bool AudioSource::IsPlaying() const {

@@ -347,8 +347,12 @@ double MeasureLoudness(std::span<const float> samples, int sampleRate) {
     return Loudness(samples, sampleRate);
 }
 
+std::size_t SampleCount(const SoundRecipe& recipe) {
+    return static_cast<std::size_t>(std::max(1L, std::lround(recipe.length * kRate)));
+}
+
 AudioClip Synthesize(const SoundRecipe& recipe) {
-    size_t size = static_cast<size_t>(std::max(1L, std::lround(recipe.length * kRate)));
+    size_t size = SampleCount(recipe);
     Mix mix(size, recipe.loop);
     std::uint64_t index = 0;
     for (const Layer& layer : recipe.layers)

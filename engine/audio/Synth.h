@@ -7,11 +7,18 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundRecipe.h"
 
+#include <cstddef>
 #include <span>
 
 namespace wl {
 
 constexpr int kSynthSampleRate = 44100;
+// Raised whenever the same recipe would give other samples than before, so clips
+// cached on disk by an older synthesiser are rendered again.
+constexpr int kSynthVersion = 1;
+
+// How many samples the clip of `recipe` holds (at least one).
+std::size_t SampleCount(const SoundRecipe& recipe);
 
 AudioClip Synthesize(const SoundRecipe& recipe);
 

@@ -14,6 +14,7 @@
 #include "TextCache.h"
 #include "Window.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -152,7 +153,14 @@ bool Game::Start() {
     // it to the service settings.
     if (!automated_ && !options_.autoplay) ServicesHost::SetAutoAnswerOverride(false);
     if (!automated_ && SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (!mixer_.Open(&error)) Log::Warningf("no sound: {}", error);
+        if (mixer_.Open(&error)) {
+            // Someone hears the clips now: they are rendered off the main thread and
+            // kept in the data folder for the next start.
+            ClipLibrary::SetCacheFolder(AppData::Folder() / "clips");
+            ClipLibrary::SetAudible(true);
+        } else {
+            Log::Warningf("no sound: {}", error);
+        }
     }
 
     world_ = std::make_unique<World>();

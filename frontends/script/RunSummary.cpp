@@ -21,7 +21,7 @@ std::string SoundsPlayed(World& world, std::uint64_t from) {
     std::map<std::string, int> counts;
     const auto& record = out->Record();
     for (std::size_t i = out->RecordIndexOf(from); i < record.size(); ++i)
-        if (record[i].event == AudioEventType::Play) ++counts[record[i].clip];
+        if (record[i].event == AudioEventType::Play) ++counts[std::string(record[i].clip)];
     if (counts.empty()) return "none";
     std::string text;
     for (const auto& [clip, n] : counts) {

@@ -1,5 +1,6 @@
 #include "game/audio/SoundManager.h"
 
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,8 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace wardlark {
 
@@ -149,6 +152,22 @@ void ShowSoundButtonIcon(const wl::Sprite& icon) {
     image->sprite = icon;
 }
 
+// Has every sound rendered in the background while the first scenes show, the
+// music first (the menu starts it), so no clip is made on the main thread. Does
+// nothing where no one listens.
+void PrepareClips(SoundManager& manager) {
+    std::vector<std::string_view> names;
+    names.reserve(kSounds.size());
+    auto add = [&](const SoundEntry& entry) {
+        const wl::AudioSource* source = (manager.*entry.source).get();
+        if (source && !source->clip.empty()) names.push_back(source->clip.name);
+    };
+    add(*FindSound(kMusic));
+    for (const SoundEntry& entry : kSounds)
+        if (entry.name != kMusic) add(entry);
+    wl::ClipLibrary::Prepare(names);
+}
+
 } // namespace
 
 WL_COMPONENT(SoundManager, -90) {
@@ -246,6 +265,7 @@ void SoundManager::OnFirstFrame() {
         musicOn = 1;
     }
     wl::DeviceSettings::SetScreenNeverSleeps(true);
+    PrepareClips(*this);
 }
 
 void SoundManager::OnSceneLoaded(int sceneIndex) {

@@ -9,7 +9,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace wl;
 using ::testing::HasSubstr;
@@ -41,12 +45,12 @@ protected:
     std::vector<Entry> Record() {
         std::vector<Entry> out;
         for (const AudioEvent& e : w->Module<AudioOutput>().Record())
-            out.push_back({e.frame, e.sourcePath, e.clip, e.event, e.value});
+            out.push_back({e.frame, e.SourcePath(), std::string(e.clip), e.event, e.value});
         return out;
     }
     // Frames of the default 1/60 s that a clip needs to play out after its Play frame.
     static int FramesOf(const std::string& clip) {
-        const AudioClip* c = ClipLibrary::Get(clip);
+        const ClipEntry* c = ClipLibrary::Find(clip);
         return c ? static_cast<int>(std::ceil(c->Length() * 60.0 - 1e-6)) : 0;
     }
     test::TestWorld w;
@@ -118,7 +122,7 @@ TEST_F(AudioSourceTest, LoopingSourcesPlayUntilStopped) {
     s->Play();
     w.Frames(frames * 3);
     EXPECT_TRUE(s->IsPlaying());
-    EXPECT_LT(s->PlaybackPosition(), ClipLibrary::Get("ButtonClick")->Length());
+    EXPECT_LT(s->PlaybackPosition(), ClipLibrary::Find("ButtonClick")->Length());
     s->Stop();
     EXPECT_FALSE(s->IsPlaying());
     s->Stop(); // stopping a stopped source changes nothing
@@ -221,4 +225,84 @@ TEST_F(AudioSourceTest, TheRecordKeepsOnlyTheNewestEventsOfALongRun) {
     EXPECT_EQ(out.RecordIndexOf(20), static_cast<std::size_t>(20 - out.Dropped()));
     EXPECT_EQ(out.RecordIndexOf(3), 0u);
     EXPECT_EQ(out.Record().back().event, AudioEventType::Play);
+}
+
+TEST_F(AudioSourceTest, TheRingKeepsTheNewestInOrderAcrossLimitChangesAndClears) {
+    AudioSource* s = Source("Click", "ButtonClick");
+    AudioOutput& out = w->Module<AudioOutput>();
+    out.SetRecordLimit(3);
+    auto frames = [&] {
+        std::vector<std::uint64_t> f;
+        for (const AudioEvent& e : out.Record())
+            f.push_back(e.frame);
+        return f;
+    };
+    for (int i = 0; i < 5; ++i) {
+        s->Play();
+        w.Frames(1);
+    }
+    EXPECT_EQ(frames(), (std::vector<std::uint64_t>{2, 3, 4}));
+    EXPECT_EQ(out.Dropped(), 2u);
+    // Walked as a vector is: from an event number to the end, and backwards.
+    const AudioRecord& record = out.Record();
+    EXPECT_EQ(std::count_if(record.begin() + static_cast<std::ptrdiff_t>(out.RecordIndexOf(3)),
+                            record.end(), [](const AudioEvent& e) { return e.frame >= 3; }),
+              2);
+    EXPECT_EQ(std::prev(record.end())->frame, 4u);
+    EXPECT_EQ(record.end() - record.begin(), 3);
+    out.SetRecordLimit(2);
+    EXPECT_EQ(frames(), (std::vector<std::uint64_t>{3, 4}));
+    EXPECT_EQ(out.RecordedTotal(), 5u);
+    out.ClearRecord();
+    EXPECT_TRUE(out.Record().empty());
+    s->Play();
+    EXPECT_EQ(frames(), (std::vector<std::uint64_t>{5}));
+    EXPECT_EQ(out.RecordedTotal(), 6u);
+}
+
+TEST_F(AudioSourceTest, EventsKeepTheirSoundNameAndNameTheirSourceWhenAsked) {
+    GameObject* panel = w.Object("Panel");
+    AudioSource* s = Source("Click", "ButtonClick", panel);
+    s->Play();
+    s->clip.name = "PopupArrive"; // a later change does not rewrite what played
+    s->Play();
+    const AudioOutput& out = w->Module<AudioOutput>();
+    ASSERT_EQ(out.Record().size(), 2u);
+    EXPECT_EQ(out.Record()[0].clip, "ButtonClick");
+    EXPECT_EQ(out.Record()[1].clip, "PopupArrive");
+    EXPECT_EQ(out.Record()[0].SourcePath(), "Panel/Click");
+    w->Destroy(panel);
+    w.Frames(1);
+    EXPECT_EQ(out.Record()[0].SourcePath(), "") << "a destroyed source has no path";
+    EXPECT_EQ(out.Record()[0].clip, "ButtonClick");
+}
+
+// Where someone listens, a clip is rendered off the main thread: the play runs by
+// the recipe's length from the start, and the mixer gets the samples once they exist.
+TEST_F(AudioSourceTest, AudibleClipsReachTheMixerOnceRenderedWithoutChangingThePlay) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("wardlark-audible-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "sounds");
+    std::ofstream(root / "sounds" / "Chime.json")
+        << R"({"length": 0.5, "layers": [{"wave": "triangle", "freq": 660}]})";
+    ClipLibrary::SetRoot(root);
+    ClipLibrary::SetAudible(true);
+    AudioSource* s = Source("Chime", "Chime");
+    s->Play();
+    w.Frames(1);
+    ClipLibrary::WaitForRenders();
+    std::vector<AudioVoice> voices;
+    w->Module<AudioOutput>().Voices(voices);
+    ASSERT_EQ(voices.size(), 1u);
+    ASSERT_NE(voices[0].clip, nullptr);
+    EXPECT_EQ(voices[0].clip->samples.size(), 22050u);
+    EXPECT_NEAR(voices[0].position, 1.0 / 60, 1e-6);
+    w.Frames(28);
+    EXPECT_TRUE(s->IsPlaying());
+    w.Frames(1);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(Record().back(), (Entry{30, "Chime", "Chime", AudioEventType::End, 0}));
+    ClipLibrary::SetAudible(false);
+    ClipLibrary::SetRoot(WARDLARK_ASSETS_DIR);
+    std::filesystem::remove_all(root);
 }

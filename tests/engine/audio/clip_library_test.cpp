@@ -1,7 +1,15 @@
+#include "CaseName.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/audio/SoundRecipe.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <atomic>
 #include <fstream>
@@ -26,6 +34,9 @@ protected:
         Log::StartCapture();
     }
     void TearDown() override {
+        ClipLibrary::WaitForRenders();
+        ClipLibrary::SetAudible(false);
+        ClipLibrary::SetCacheFolder({});
         Log::StopCapture();
         Log::SetEcho(true);
         ClipLibrary::SetRoot(WARDLARK_ASSETS_DIR);
@@ -33,6 +44,12 @@ protected:
     }
     void Write(const std::string& relative, const std::string& text) {
         std::ofstream(root_ / relative) << text;
+    }
+    static std::vector<std::string> Lines(LogLevel level) {
+        std::vector<std::string> lines;
+        for (const LogLine& line : Log::Captured())
+            if (line.level == level) lines.push_back(line.text);
+        return lines;
     }
     static std::vector<std::string> Errors() {
         std::vector<std::string> errors;
@@ -121,6 +138,209 @@ TEST_F(ClipLibraryTest, ThreadsAskingTogetherShareOneClip) {
         EXPECT_EQ(got[i], got[i % 2]);
     }
     EXPECT_NE(got[0], got[1]);
+}
+
+TEST_F(ClipLibraryTest, FindKnowsTheLengthWithoutRenderingWhereNoOneListens) {
+    Write("sounds/Beep.json", kBeep);
+    Write("sounds/Tune.json",
+          R"({"length": 0.25, "loop": true, "layers": [{"wave": "sine", "freq": 220}]})");
+    const ClipEntry* beep = ClipLibrary::Find("Beep");
+    const ClipEntry* tune = ClipLibrary::Find("Tune");
+    ASSERT_NE(beep, nullptr);
+    ASSERT_NE(tune, nullptr);
+    ClipLibrary::WaitForRenders();
+    EXPECT_EQ(beep->Ready(), nullptr) << "rendered although nobody hears it";
+    EXPECT_EQ(beep->Name(), "Beep");
+    EXPECT_TRUE(tune->Loop());
+    // The length is exactly the rendered clip's, so a play ends on the same frame either way.
+    const AudioClip* rendered = ClipLibrary::Get("Beep");
+    ASSERT_NE(rendered, nullptr);
+    EXPECT_EQ(beep->Ready(), rendered);
+    EXPECT_EQ(beep->Length(), rendered->Length());
+    EXPECT_EQ(tune->Length(), ClipLibrary::Get("Tune")->Length());
+    EXPECT_EQ(ClipLibrary::Find("Missing"), nullptr);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(ClipLibraryTest, AudibleClipsRenderInTheBackgroundToTheSameSamples) {
+    Write("sounds/Beep.json", kBeep);
+    Write("sounds/Hum.json", R"({"length": 0.3, "layers": [{"wave": "saw", "freq": 110}]})");
+    Write("sounds/Zap.json", R"({"length": 0.2, "layers": [{"wave": "noise"}]})");
+    ClipLibrary::SetAudible(true);
+    ClipLibrary::Prepare({"Hum", "Zap", "Missing"});
+    const ClipEntry* beep = ClipLibrary::Find("Beep"); // asked for: goes first
+    ASSERT_NE(beep, nullptr);
+    ClipLibrary::WaitForRenders();
+    ASSERT_NE(beep->Ready(), nullptr);
+    const ClipEntry* hum = ClipLibrary::Find("Hum");
+    const ClipEntry* zap = ClipLibrary::Find("Zap");
+    ASSERT_NE(hum->Ready(), nullptr);
+    ASSERT_NE(zap->Ready(), nullptr);
+    // Get hands out the background's clip, not a second one.
+    EXPECT_EQ(ClipLibrary::Get("Hum"), hum->Ready());
+    const RecipeResult recipe =
+        ParseRecipe(R"({"length": 0.3, "layers": [{"wave": "saw", "freq": 110}]})", "Hum.json");
+    ASSERT_TRUE(recipe);
+    EXPECT_EQ(hum->Ready()->samples, Synthesize(*recipe.recipe).samples);
+    EXPECT_EQ(hum->Ready()->name, "Hum");
+    EXPECT_EQ(Errors().size(), 1u) << "the missing recipe, once";
+}
+
+TEST_F(ClipLibraryTest, ThreadsFindingAndGettingWhileTheBackgroundRendersAgree) {
+    const std::vector<std::string> names = {"A", "B", "C", "D"};
+    for (size_t i = 0; i < names.size(); ++i)
+        Write("sounds/" + names[i] + ".json",
+              R"({"length": 0.2, "layers": [{"wave": "square", "freq": )" +
+                  std::to_string(200 + 100 * i) + "}]}");
+    ClipLibrary::SetAudible(true);
+    ClipLibrary::Prepare({"D", "C", "B", "A"});
+    std::vector<const AudioClip*> got(names.size() * 2);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] {
+            const std::string& name = names[i % names.size()];
+            if (i < names.size()) {
+                const ClipEntry* entry = ClipLibrary::Find(name);
+                while (entry && !entry->Ready())
+                    std::this_thread::yield();
+                got[i] = entry ? entry->Ready() : nullptr;
+            } else {
+                got[i] = ClipLibrary::Get(name);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_NE(got[i], nullptr);
+        EXPECT_EQ(got[i], got[i % names.size()]);
+        EXPECT_EQ(got[i]->samples.size(), 8820u);
+    }
+}
+
+// The disk cache: a folder of rendered clips next to the throw-away assets.
+class ClipCacheTest : public ClipLibraryTest {
+protected:
+    void SetUp() override {
+        ClipLibraryTest::SetUp();
+        cache_ = root_ / "cache";
+        ClipLibrary::SetCacheFolder(cache_);
+    }
+    // A fresh assets folder holding these recipes, so the library reads them anew.
+    void UseRoot(const std::string& name, const std::string& recipe) {
+        const auto folder = root_ / ("root" + std::to_string(roots_++));
+        std::filesystem::create_directories(folder / "sounds");
+        std::ofstream(folder / "sounds" / (name + ".json")) << recipe;
+        ClipLibrary::SetRoot(folder);
+    }
+    std::filesystem::path CacheFile(const std::string& name) const {
+        return cache_ / (name + ".clip");
+    }
+    std::filesystem::path cache_;
+    int roots_ = 0;
+};
+
+TEST_F(ClipCacheTest, ARenderedClipIsKeptAndReadBackByItsRecipe) {
+    UseRoot("Beep", kBeep);
+    const AudioClip* first = ClipLibrary::Get("Beep");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(std::filesystem::exists(CacheFile("Beep")));
+    EXPECT_TRUE(std::filesystem::is_empty(cache_) == false);
+    for (const auto& item : std::filesystem::directory_iterator(cache_))
+        EXPECT_EQ(item.path().extension(), ".clip") << "a temporary file was left behind";
+
+    // A cached clip of the same recipe is what the next run gets: here marked samples.
+    AudioClip marked = *first;
+    std::fill(marked.samples.begin(), marked.samples.end(), 0.25f);
+    WriteCachedClip(cache_, marked, ClipKey(kBeep));
+    UseRoot("Beep", kBeep);
+    const AudioClip* second = ClipLibrary::Get("Beep");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->samples, marked.samples);
+    EXPECT_TRUE(Lines(LogLevel::Info).empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
+struct BadCache : test::NamedCase {
+    std::function<void(const std::filesystem::path& file)> spoil;
+};
+
+class SpoiledCache : public ClipCacheTest, public testing::WithParamInterface<BadCache> {};
+
+TEST_P(SpoiledCache, IsRenderedAgainWithOneLineAndReplaced) {
+    UseRoot("Beep", kBeep);
+    const AudioClip* good = ClipLibrary::Get("Beep");
+    ASSERT_NE(good, nullptr);
+    const std::vector<float> expected = good->samples;
+    GetParam().spoil(CacheFile("Beep"));
+    Log::ClearCaptured();
+
+    UseRoot("Beep", kBeep);
+    const AudioClip* again = ClipLibrary::Get("Beep");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->samples, expected);
+    const auto lines = Lines(LogLevel::Info);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], testing::HasSubstr("rendering it again"));
+    // The file was replaced by a good one: the next run reads it without a word.
+    Log::ClearCaptured();
+    UseRoot("Beep", kBeep);
+    ASSERT_NE(ClipLibrary::Get("Beep"), nullptr);
+    EXPECT_TRUE(Lines(LogLevel::Info).empty());
+}
+
+void Resize(const std::filesystem::path& file, std::uintmax_t size) {
+    std::filesystem::resize_file(file, size);
+}
+
+void FlipByte(const std::filesystem::path& file, std::streamoff at) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(at);
+    char c = 0;
+    f.get(c);
+    f.seekp(at);
+    f.put(static_cast<char>(c ^ 0x5a));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClipCache, SpoiledCache,
+    testing::Values(BadCache{{"CutShort"}, [](const auto& file) { Resize(file, 1000); }},
+                    BadCache{{"Empty"}, [](const auto& file) { Resize(file, 0); }},
+                    BadCache{{"LongerThanItsSamples"},
+                             [](const auto& file) {
+                                 Resize(file, std::filesystem::file_size(file) + 4);
+                             }},
+                    BadCache{{"ADamagedSample"}, [](const auto& file) { FlipByte(file, 100); }},
+                    BadCache{{"ADamagedHeader"}, [](const auto& file) { FlipByte(file, 2); }},
+                    BadCache{{"MadeFromAnotherRecipe"},
+                             [](const auto& file) {
+                                 AudioClip other;
+                                 other.name = "Beep";
+                                 other.samples.assign(4410, 0.5f);
+                                 WriteCachedClip(file.parent_path(), other,
+                                                 ClipKey("another recipe"));
+                             }}),
+    test::CaseName{});
+
+TEST_F(ClipCacheTest, AnEditedRecipeIsRenderedAnew) {
+    UseRoot("Beep", kBeep);
+    ASSERT_NE(ClipLibrary::Get("Beep"), nullptr);
+    const std::string longer = R"({"length": 0.2, "layers": [{"wave": "sine", "freq": 880}]})";
+    UseRoot("Beep", longer);
+    const AudioClip* edited = ClipLibrary::Get("Beep");
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->samples.size(), 8820u);
+    EXPECT_EQ(Lines(LogLevel::Info).size(), 1u);
+}
+
+TEST_F(ClipCacheTest, ACacheThatCannotBeWrittenIsSaidOnceAndTheClipsStillPlay) {
+    Write("blocked", "a file where the cache folder should be");
+    ClipLibrary::SetCacheFolder(root_ / "blocked");
+    Write("sounds/Beep.json", kBeep);
+    Write("sounds/Zap.json", R"({"length": 0.2, "layers": [{"wave": "noise"}]})");
+    EXPECT_NE(ClipLibrary::Get("Beep"), nullptr);
+    EXPECT_NE(ClipLibrary::Get("Zap"), nullptr);
+    EXPECT_LE(Lines(LogLevel::Warning).size(), 1u);
+    EXPECT_TRUE(Errors().empty());
 }
 
 } // namespace

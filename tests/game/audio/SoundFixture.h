@@ -43,7 +43,7 @@ protected:
     // Seconds of the clip a source plays; a restart shows as the source still
     // playing after the time its first start would have ended.
     static double ClipSeconds(const wl::AudioSource& source) {
-        const wl::AudioClip* clip = wl::ClipLibrary::Get(source.clip.name);
+        const wl::ClipEntry* clip = wl::ClipLibrary::Find(source.clip.name);
         return clip ? clip->Length() : 0.0;
     }
 

@@ -253,3 +253,24 @@ TEST_F(SoundFixture, AManagerWithAMissingSourceFieldLogsTheFieldAndPlaysNothing)
     EXPECT_FALSE(Source("BigParticle")->IsPlaying());
     EXPECT_TRUE(w.ErrorContains("bigParticle"));
 }
+
+// Where someone listens, the manager's first frame has every clip rendered off the
+// main thread, so none is made when it is first played.
+TEST_F(SoundFixture, WithSomeoneListeningTheFirstFrameHasEveryClipRenderedInTheBackground) {
+    struct Listening {
+        Listening() { wl::ClipLibrary::SetAudible(true); }
+        ~Listening() {
+            wl::ClipLibrary::WaitForRenders();
+            wl::ClipLibrary::SetAudible(false);
+        }
+    } listening;
+    ASSERT_NE(LoadManager(), nullptr);
+    wl::ClipLibrary::WaitForRenders();
+    for (wl::Transform* child : root->transform().children()) {
+        const auto* source = child->gameObject().GetComponent<wl::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        const wl::ClipEntry* clip = wl::ClipLibrary::Find(source->clip.name);
+        ASSERT_NE(clip, nullptr) << source->clip.name;
+        EXPECT_NE(clip->Ready(), nullptr) << source->clip.name << " was not rendered";
+    }
+}
