@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetsFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,16 @@
 #include <unistd.h>
 
 namespace wl::fuzz {
+
+void Start() {
+    QuietLog();
+    AssetsFolder::Use(SourceAssets());
+}
+
+const std::filesystem::path& SourceAssets() {
+    static const std::filesystem::path folder = WARDLARK_SOURCE_ASSETS;
+    return folder;
+}
 
 void QuietLog() {
     Log::SetEcho(false);

@@ -70,11 +70,11 @@ std::string Reading(std::string_view text, const std::string& levelId) {
 // The kinds of the level scene's tools, for the developer check.
 const std::vector<ToolKind>& SceneTools() {
     static const std::vector<ToolKind> tools = [] {
-        std::ifstream in("assets/scenes/Level.json", std::ios::binary);
+        std::ifstream in(wl::fuzz::SourceAssets() / "scenes" / "Level.json", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         wl::Result<std::vector<ToolKind>> read = ReadLevelSceneTools("Level.json", text.str());
-        if (!read.ok) wl::fuzz::Fail("the level scene does not read (run from the project folder)");
+        if (!read.ok) wl::fuzz::Fail("the level scene does not read");
         return read.value;
     }();
     return tools;
@@ -89,7 +89,7 @@ const std::vector<ToolKind>& SceneTools() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
-        wl::fuzz::QuietLog();
+        wl::fuzz::Start();
         wl::Resources::SetRoot(wl::fuzz::ScratchFolder());
         wl::Preferences::Open({});
         (void)SceneTools();

@@ -8,8 +8,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (wl::fuzz::QuietLog(), true);
-    (void)quiet;
+    static const bool started = (wl::fuzz::Start(), true);
+    (void)started;
     const auto& folder = wl::fuzz::ScratchFolder();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))

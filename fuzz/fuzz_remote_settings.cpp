@@ -47,8 +47,8 @@ wl::ServiceSettings Immediate() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (wl::fuzz::QuietLog(), true);
-    (void)quiet;
+    static const bool started = (wl::fuzz::Start(), true);
+    (void)started;
     static wl::LocalRemoteSettings remote{Immediate()};
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto file = wl::fuzz::ScratchFolder() / "remote_settings.json";
