@@ -3,6 +3,7 @@
 #include "engine/platform/AdOverlays.h"
 #include "engine/platform/AppData.h"
 #include "engine/platform/DeferredCalls.h"
+#include "engine/platform/LocalAds.h"
 #include "engine/platform/LocalRemoteSettings.h"
 #include "engine/platform/ServiceSettings.h"
 #include "engine/platform/ServiceTask.h"
@@ -190,6 +191,31 @@ TEST_F(PlatformServices, RemoteValuesKeepTheFilesMeaningAndLeaveOutOtherKinds) {
     EXPECT_DOUBLE_EQ(std::get<double>(values.at("huge")), 18446744073709551615.0);
     EXPECT_EQ(values.size(), 5u);
     EXPECT_EQ(Errors().size(), 3u); // the list, the object and the null, each named
+}
+
+TEST_F(PlatformServices, TheAdsSdkForgetsViewsAndAppOpenAdsNobodyHolds) {
+    // A long game makes a banner view per screen and loads an app-open ad after
+    // each one it shows; handles on every one of them would grow without end.
+    auto core = std::make_shared<wl::LocalCore>(wl::ServiceSettings{});
+    wl::LocalAdSdk sdk(core);
+    const auto kept = sdk.CreateBannerView("unit", wl::AdSize::Banner, wl::AdPosition::Bottom);
+    std::shared_ptr<wl::AppOpenAd> held;
+    for (int n = 0; n < 200; ++n) {
+        (void)sdk.CreateBannerView("unit", wl::AdSize::Banner, wl::AdPosition::Top);
+        sdk.LoadAppOpenAd(
+            "unit", wl::AdRequest{},
+            [&held, n](std::shared_ptr<wl::AppOpenAd> ad, std::optional<wl::AdError>) {
+                if (n == 0) held = std::move(ad); // the first one stays held
+            });
+        for (int f = 0; f < 5; ++f)
+            core->calls.RunDue();
+    }
+    EXPECT_EQ(sdk.BannerViewsCreated(), 201);
+    EXPECT_EQ(sdk.AppOpenLoadsRequested(), 200);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(sdk.LiveBannerViews(), 1); // the one still held
+    EXPECT_EQ(sdk.LiveAppOpenAds(), 1);
+    EXPECT_LE(sdk.Remembered(), 4u); // the held ones and the newest of each kind
 }
 
 TEST_F(PlatformServices, WithoutAProviderEveryServiceIsMissing) {
