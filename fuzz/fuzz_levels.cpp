@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -67,17 +68,23 @@ std::string Reading(std::string_view text, const std::string& levelId) {
     return out;
 }
 
-// The kinds of the level scene's tools, for the developer check.
-const std::vector<ToolKind>& SceneTools() {
-    static const std::vector<ToolKind> tools = [] {
+// What the developer check knows of the level scene: its tools' kinds and
+// which of them is the dressing.
+struct SceneFacts {
+    std::vector<ToolKind> tools;
+    std::optional<int> dressing;
+};
+
+const SceneFacts& Scene() {
+    static const SceneFacts facts = [] {
         std::ifstream in(wl::fuzz::SourceAssets() / "scenes" / "Level.json", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         wl::Result<std::vector<ToolKind>> read = ReadLevelSceneTools("Level.json", text.str());
         if (!read.ok) wl::fuzz::Fail("the level scene does not read");
-        return read.value;
+        return SceneFacts{read.value, ReadLevelSceneDressing("Level.json", text.str())};
     }();
-    return tools;
+    return facts;
 }
 
 [[noreturn]] void Refused(const std::string& levelId, const std::string& error) {
@@ -92,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wl::fuzz::Start();
         wl::Resources::SetRoot(wl::fuzz::ScratchFolder());
         wl::Preferences::Open({});
-        (void)SceneTools();
+        (void)Scene();
         return true;
     }();
     (void)ready;
@@ -104,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string levelId = LevelIdOf(patient);
 
     bool checkedClean = true;
-    for (const LevelProblem& problem : CheckLevelDefinitions(text, &SceneTools()))
+    for (const LevelProblem& problem :
+         CheckLevelDefinitions(text, &Scene().tools, Scene().dressing))
         if (problem.levelId.empty() || problem.levelId == levelId) checkedClean = false;
 
     if (played.size() > 100000) played.clear(); // a bound on memory, not on correctness
