@@ -11,10 +11,12 @@
 #include "TestWorld.h"
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/AdOverlays.h"
+#include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Services.h"
 #include "engine/scene/SceneManager.h"
@@ -121,6 +123,11 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
     if (const char* record = std::getenv("WARDLARK_SOAK_AUDIO_RECORD");
         record && std::string(record) == "off")
         world.Module<wl::AudioOutput>().SetRecording(false);
+    // Every sound's clip made up front: the process keeps each clip from its
+    // first use on, a cache as large as the sounds are many, which would
+    // otherwise fill bit by bit as rare sounds first play, long after warm-up.
+    for (const std::string& name : wl::ClipLibrary::Names())
+        (void)wl::ClipLibrary::Get(name);
     wl::Random monkey;
     monkey.Seed(seed + 1);
     ASSERT_EQ(world.scenes().LoadSceneNow(*world.scenes().NameOf(0)), std::nullopt);
@@ -144,9 +151,9 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
         const wl::AudioOutput* audio = world.FindModule<wl::AudioOutput>();
         const wl::AdOverlays* overlays = wl::Services::Overlays();
         std::printf("soak memory at frame %ld: heap %ld KiB, resident %ld KiB, audio record %zu "
-                    "events, ad record %zu, in %s\n",
+                    "events, ad record %zu, links opened %zu, in %s\n",
                     frame, HeapKiB(), ResidentKiB(), audio ? audio->Record().size() : 0,
-                    overlays ? overlays->Shown().size() : 0,
+                    overlays ? overlays->Shown().size() : 0, wl::Links::Opened().size(),
                     world.scenes().ActiveSceneName().c_str());
     };
     std::map<std::string, long> framesIn; // per scene, to show the soak went everywhere
@@ -194,9 +201,12 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
             step(monkey.Range(1, 10));
             wl::Input::Push(world, {wl::InputEventType::Resume, at});
         } else if (roll < 975) { // jump to a scene, as a developer's --scene does
+            // Any but the start scene: it makes the objects that live for the
+            // whole run and is only ever loaded first, so a jump back to it
+            // would pile up second copies of them that no run can make.
             const auto& list = world.scenes().SceneList();
             const std::string scene =
-                list[static_cast<std::size_t>(monkey.Range(0, static_cast<int>(list.size())))];
+                list[static_cast<std::size_t>(monkey.Range(1, static_cast<int>(list.size())))];
             EnsureLongLivedObjects(world);
             GlobalVariables::selectedCharacterIndex = monkey.Range(0, 9);
             if (GlobalVariables::characterLocks.size() < 9)
