@@ -7,8 +7,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (wl::fuzz::QuietLog(), true);
-    (void)quiet;
+    static const bool started = (wl::fuzz::Start(), true);
+    (void)started;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const wl::ControllerParseResult result = wl::ParseController("anim/Fuzz.json", "Fuzz", text);
     if (!result && result.errors.empty()) wl::fuzz::Fail("refused without an error line");

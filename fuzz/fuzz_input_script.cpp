@@ -7,8 +7,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (wl::fuzz::QuietLog(), true);
-    (void)quiet;
+    static const bool started = (wl::fuzz::Start(), true);
+    (void)started;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     const auto actions = wl::script::Parse(text, &error);

@@ -5,11 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (wl::fuzz::QuietLog(), true);
-    (void)quiet;
+    static const bool started = (wl::fuzz::Start(), true);
+    (void)started;
     const auto& folder = wl::fuzz::ScratchFolder();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
@@ -20,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wl::Preferences::Open(file);
     wl::Preferences& store = wl::Preferences::Instance();
     const auto loaded = store.Values();
-    store.SetInt("fuzz-touch", 1); // a change, so the save writes
-    store.DeleteKey("fuzz-touch");
+    std::string touch = "fuzz-touch"; // a key of its own, so the file's keys stay as read
+    while (store.HasKey(touch))
+        touch += "+";
+    store.SetInt(touch, 1); // a change, so the save writes
+    store.DeleteKey(touch);
     if (!store.Save().ok) wl::fuzz::Fail("save failed");
     wl::Preferences::Open(file);
     if (store.Values() != loaded) wl::fuzz::Fail("the reloaded store differs from the saved one");

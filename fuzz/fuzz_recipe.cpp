@@ -11,8 +11,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (wl::fuzz::QuietLog(), true);
-    (void)quiet;
+    static const bool started = (wl::fuzz::Start(), true);
+    (void)started;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const wl::RecipeResult result = wl::ParseRecipe(text, "Fuzz.json");
     if (!result) {

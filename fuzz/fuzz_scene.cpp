@@ -8,8 +8,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (wl::fuzz::QuietLog(), true);
-    (void)quiet;
+    static const bool started = (wl::fuzz::Start(), true);
+    (void)started;
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] % 2 == 0) {

@@ -329,8 +329,9 @@ double NaturalLength(const SoundRecipe& r) {
 // Seconds of tones one sounding of a layer renders, copies and grains included.
 double LayerToneSeconds(const Layer& l, double span, double available) {
     int copies = l.repeat.count;
-    if (l.repeat.every > 0)
-        copies = std::min(copies, static_cast<int>(std::max(available, 0.0) / l.repeat.every) + 1);
+    if (l.repeat.every > 0) // in doubles: a tiny step gives more copies than an int holds
+        copies = static_cast<int>(
+            std::min<double>(copies, std::floor(std::max(available, 0.0) / l.repeat.every) + 1));
     double perCopy =
         l.grains.count > 0 ? l.grains.count * std::min(l.grains.length.max, span) : span;
     return copies * perCopy;

@@ -13,6 +13,12 @@ AdError LoadError(const std::string& outcome) {
     return {outcome == "no-fill" ? "No fill." : "Network error: the test server did not answer."};
 }
 
+// Drops the handles on objects nobody holds any more. A handle keeps the
+// memory of an object made with make_shared until it goes.
+template <class T> void ForgetReleased(std::vector<std::weak_ptr<T>>& handles) {
+    std::erase_if(handles, [](const std::weak_ptr<T>& h) { return h.expired(); });
+}
+
 // Calls a copy of `handler`: the handler may replace or drop itself.
 template <class F, class... A> void Fire(const F& handler, A&&... args) {
     if (const F copy = handler) copy(std::forward<A>(args)...);
@@ -188,6 +194,7 @@ std::shared_ptr<BannerView> LocalAdSdk::CreateBannerView(const std::string&, AdS
                                                          AdPosition position) {
     auto view = std::make_shared<LocalBannerView>(core_, size, position);
     ++bannersCreated_;
+    ForgetReleased(banners_);
     banners_.push_back(view);
     return view;
 }
@@ -201,6 +208,7 @@ void LocalAdSdk::LoadAppOpenAd(const std::string&, const AdRequest&, AppOpenLoad
             return;
         }
         auto ad = std::make_shared<LocalAppOpenAd>(core_);
+        ForgetReleased(appOpenAds_);
         appOpenAds_.push_back(ad);
         if (done) done(ad, std::nullopt);
     });

@@ -31,8 +31,12 @@ public:
     int LiveBannerViews() const; // created and not destroyed
     int LiveAppOpenAds() const;  // loaded and not destroyed
     int AppStateSubscribers() const { return static_cast<int>(subscribers_.size()); }
-    // The views made so far (destroyed ones too), oldest first.
+    // The views made so far that someone still holds (destroyed ones too),
+    // oldest first. Views and app-open ads nobody holds are forgotten when the
+    // next one is made: a handle on each would keep its memory for the whole game.
     const std::vector<std::weak_ptr<BannerView>>& BannerViews() const { return banners_; }
+    // How many views and app-open ads the SDK keeps a handle on.
+    std::size_t Remembered() const { return banners_.size() + appOpenAds_.size(); }
 
 private:
     std::shared_ptr<LocalCore> core_;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <climits>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -226,6 +227,8 @@ LocalRemoteSettings::ReadValues(const std::filesystem::path& file) {
     for (const auto& [key, v] : j.items()) {
         if (v.is_boolean())
             values[key] = v.get<bool>();
+        else if (v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX)
+            values[key] = v.get<double>(); // beyond a long long: kept as a number, not wrapped
         else if (v.is_number_integer())
             values[key] = v.get<long long>();
         else if (v.is_number())

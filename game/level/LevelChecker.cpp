@@ -25,8 +25,9 @@ const std::vector<std::string> kNavigationLayout{"3", "3", "3", "1"};
 
 class Checker {
 public:
-    Checker(std::vector<LevelProblem>& out, const std::vector<ToolKind>* allItems)
-        : out_(out), allItems_(allItems) {}
+    Checker(std::vector<LevelProblem>& out, const std::vector<ToolKind>* allItems,
+            std::optional<int> dressing)
+        : out_(out), allItems_(allItems), dressing_(dressing) {}
 
     void Document(std::string_view text) {
         wl::Result<wl::XmlDocument> doc = wl::XmlDocument::Parse(text);
@@ -125,6 +126,12 @@ private:
                                 "placed",
                                 count, slots));
 
+        if (dressing_ && std::find(level.itemsList.begin(), level.itemsList.end(), *dressing_) ==
+                             level.itemsList.end())
+            Add(id, fmt::format("itemsList does not list allItems element {}, the dressing: the "
+                                "set-up stops",
+                                *dressing_));
+
         std::map<int, int> firstPosition;
         for (int k = 0; k < count; ++k) {
             const int index = level.itemsList[static_cast<std::size_t>(k)];
@@ -169,6 +176,7 @@ private:
 
     std::vector<LevelProblem>& out_;
     const std::vector<ToolKind>* allItems_;
+    std::optional<int> dressing_;
 };
 
 // A waiting tool starts a 0.4 s movement lock together with its wait. A wait
@@ -241,10 +249,25 @@ std::string LevelProblem::ToString() const {
 }
 
 std::vector<LevelProblem> CheckLevelDefinitions(std::string_view documentText,
-                                                const std::vector<ToolKind>* allItems) {
+                                                const std::vector<ToolKind>* allItems,
+                                                std::optional<int> dressing) {
     std::vector<LevelProblem> problems;
-    Checker(problems, allItems).Document(documentText);
+    Checker(problems, allItems, dressing).Document(documentText);
     return problems;
+}
+
+std::optional<int> ReadLevelSceneDressing(std::string_view fileLabel, std::string_view sceneText) {
+    std::optional<int> dressing;
+    const std::vector<wl::LoadIssue> issues =
+        wl::SceneLoader::InspectScene(fileLabel, sceneText, [&](wl::World& scratch) {
+            const LevelManager* level = scratch.FindFirst<LevelManager>();
+            if (!level) return;
+            for (std::size_t i = 0; i < level->allItems.size(); ++i)
+                if (const wl::GameObject* item = level->allItems[i].get();
+                    item && item->name == "DressingItem")
+                    dressing = static_cast<int>(i);
+        });
+    return issues.empty() ? dressing : std::nullopt;
 }
 
 wl::Result<std::vector<ToolKind>> ReadLevelSceneTools(std::string_view fileLabel,

@@ -31,12 +31,19 @@ std::vector<std::string> UnfinishableLayoutProblems(const LevelDefinition& level
 // Checks the text of the level definitions. `allItems` is the kind of each
 // tool of the level scene's LevelManager.allItems, when known; without it the
 // indices are checked only for sign.
+// `dressing` is the allItems index of the dressing, when known: the set-up
+// finds the dressing by name once the unlisted tools are gone, so a level that
+// does not list it stops the set-up.
 std::vector<LevelProblem> CheckLevelDefinitions(std::string_view documentText,
-                                                const std::vector<ToolKind>* allItems);
+                                                const std::vector<ToolKind>* allItems,
+                                                std::optional<int> dressing = std::nullopt);
 
 // Builds a level scene from its file text in a scratch world, without running
 // it, and gives the kind of each element of its LevelManager's allItems.
 wl::Result<std::vector<ToolKind>> ReadLevelSceneTools(std::string_view fileLabel,
                                                       std::string_view sceneText);
+// The same scene's allItems index of the object named "DressingItem"; nothing
+// when the scene does not build or no element of allItems is it.
+std::optional<int> ReadLevelSceneDressing(std::string_view fileLabel, std::string_view sceneText);
 
 } // namespace wardlark

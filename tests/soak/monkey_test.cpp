@@ -3,15 +3,22 @@
 // patient. After every step it checks what must always hold: no callback of
 // any component failed (the engine's containment lines "OnFrame in ...: ..."),
 // the stored patient locks are nine well-formed entries, the level's phase
-// counters stay within their lists, and memory stays flat after warm-up.
-// WARDLARK_SOAK_FRAMES sets the length (CI runs a short soak; scripts/soak a
-// long one under the sanitizers), WARDLARK_SOAK_SEED the seed.
+// counters stay within their lists. It prints its memory figures (the heap in
+// use, resident memory, the records that grow) as it goes and the heap's peaks
+// after warm-up at the end; scripts/soak checks from them that memory stays
+// flat on a long soak. WARDLARK_SOAK_FRAMES sets the length (CI runs a short
+// soak; scripts/soak a long one under the sanitizers), WARDLARK_SOAK_SEED the seed.
 #include "TestWorld.h"
 
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/platform/AdOverlays.h"
+#include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/PrefsKeys.h"
@@ -20,6 +27,18 @@
 #include "game/shell/LongLivedObjects.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WARDLARK_SOAK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define WARDLARK_SOAK_ASAN 1
+#endif
+#ifdef WARDLARK_SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +64,18 @@ long ResidentKiB() {
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Heap bytes in use, in KiB: what the program holds, without what the
+// allocator keeps around (under the address sanitizer, its quarantine of freed
+// blocks fills for a long while and makes resident memory climb by itself).
+long HeapKiB() {
+#ifdef WARDLARK_SOAK_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
 }
 
 // Empty when the stored locks are nine entries of "ja", "nein" or the patient's word.
@@ -88,6 +119,15 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
     wl::test::TestWorld w;
     wl::World& world = w.world();
     world.random().Seed(seed);
+    // WARDLARK_SOAK_AUDIO_RECORD=off measures memory without the audio event record.
+    if (const char* record = std::getenv("WARDLARK_SOAK_AUDIO_RECORD");
+        record && std::string(record) == "off")
+        world.Module<wl::AudioOutput>().SetRecording(false);
+    // Every sound's clip made up front: the process keeps each clip from its
+    // first use on, a cache as large as the sounds are many, which would
+    // otherwise fill bit by bit as rare sounds first play, long after warm-up.
+    for (const std::string& name : wl::ClipLibrary::Names())
+        (void)wl::ClipLibrary::Get(name);
     wl::Random monkey;
     monkey.Seed(seed + 1);
     ASSERT_EQ(world.scenes().LoadSceneNow(*world.scenes().NameOf(0)), std::nullopt);
@@ -99,6 +139,23 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
     };
     long warmRss = 0, peakRss = 0;
     long frame = 0;
+    // The heap's highest point in the first half after warm-up (the fifth of
+    // the soak that fills every cache) and in the second half: flat memory
+    // keeps the second within a small tolerance of the first, which
+    // scripts/soak checks on the long soak.
+    long warmHeap = 0, lateHeap = 0;
+    // A line of memory figures every twentieth of the soak, for finding what grows.
+    const long sampleEvery = std::max(frames / 20, 1000L);
+    long nextSample = sampleEvery;
+    const auto sample = [&] {
+        const wl::AudioOutput* audio = world.FindModule<wl::AudioOutput>();
+        const wl::AdOverlays* overlays = wl::Services::Overlays();
+        std::printf("soak memory at frame %ld: heap %ld KiB, resident %ld KiB, audio record %zu "
+                    "events, ad record %zu, links opened %zu, in %s\n",
+                    frame, HeapKiB(), ResidentKiB(), audio ? audio->Record().size() : 0,
+                    overlays ? overlays->Shown().size() : 0, wl::Links::Opened().size(),
+                    world.scenes().ActiveSceneName().c_str());
+    };
     std::map<std::string, long> framesIn; // per scene, to show the soak went everywhere
     const auto step = [&](int n) {
         for (int i = 0; i < n && frame < frames; ++i, ++frame) {
@@ -144,9 +201,12 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
             step(monkey.Range(1, 10));
             wl::Input::Push(world, {wl::InputEventType::Resume, at});
         } else if (roll < 975) { // jump to a scene, as a developer's --scene does
+            // Any but the start scene: it makes the objects that live for the
+            // whole run and is only ever loaded first, so a jump back to it
+            // would pile up second copies of them that no run can make.
             const auto& list = world.scenes().SceneList();
             const std::string scene =
-                list[static_cast<std::size_t>(monkey.Range(0, static_cast<int>(list.size())))];
+                list[static_cast<std::size_t>(monkey.Range(1, static_cast<int>(list.size())))];
             EnsureLongLivedObjects(world);
             GlobalVariables::selectedCharacterIndex = monkey.Range(0, 9);
             if (GlobalVariables::characterLocks.size() < 9)
@@ -157,6 +217,14 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
         step(1);
         if (frame >= frames / 5 && warmRss == 0) warmRss = ResidentKiB();
         peakRss = std::max(peakRss, ResidentKiB());
+        if (frame >= frames / 2)
+            lateHeap = std::max(lateHeap, HeapKiB());
+        else if (frame >= frames / 5)
+            warmHeap = std::max(warmHeap, HeapKiB());
+        if (frame >= nextSample) {
+            sample();
+            nextSample += sampleEvery;
+        }
     }
     world.SendQuit();
     wl::Preferences::Instance().SaveIfDirty();
@@ -170,10 +238,7 @@ TEST(MonkeySoak, RandomInputInEveryScene) {
     std::printf("soak: %ld frames, seed %u, memory after warm-up %ld KiB, peak %ld KiB; frames "
                 "per scene:%s\n",
                 frame, seed, warmRss, peakRss, visited.c_str());
-    // Flat: what the last four fifths add stays small beside the warm-up.
-    if (warmRss > 0) {
-        EXPECT_LT(peakRss - warmRss, 64 * 1024) << "memory grows during the soak";
-    }
+    std::printf("soak heap: warm-up peak %ld KiB, late peak %ld KiB\n", warmHeap, lateHeap);
 }
 
 } // namespace

@@ -46,15 +46,18 @@ int CheckLevels(const std::filesystem::path& root) {
     }
     const std::filesystem::path scene = root / "scenes" / "Level.json";
     Result<std::vector<wardlark::ToolKind>> tools;
-    if (std::filesystem::exists(scene))
-        tools = wardlark::ReadLevelSceneTools("scenes/Level.json", ReadFile(scene));
-    else
+    std::optional<int> dressing;
+    if (std::filesystem::exists(scene)) {
+        const std::string sceneText = ReadFile(scene);
+        tools = wardlark::ReadLevelSceneTools("scenes/Level.json", sceneText);
+        dressing = wardlark::ReadLevelSceneDressing("scenes/Level.json", sceneText);
+    } else
         tools = Result<std::vector<wardlark::ToolKind>>::Failure("there is no scenes/Level.json");
     if (!tools.ok)
         std::printf("Levels.xml: note: tool indices are not checked against allItems: %s\n",
                     tools.error.c_str());
-    const auto problems =
-        wardlark::CheckLevelDefinitions(ReadFile(levels), tools.ok ? &tools.value : nullptr);
+    const auto problems = wardlark::CheckLevelDefinitions(
+        ReadFile(levels), tools.ok ? &tools.value : nullptr, dressing);
     for (const auto& p : problems)
         std::printf("%s\n", p.ToString().c_str());
     return static_cast<int>(problems.size());

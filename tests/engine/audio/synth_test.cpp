@@ -266,6 +266,14 @@ TEST(SynthTest, LayersRepeatsAndGrainsStayInTheirSpan) {
     EXPECT_LT(RmsBetween(clip, 1.305, 1.5), 1e-6);
 }
 
+TEST(SynthTest, RepeatsCloserThanAnyCopyCanFollowStillRender) {
+    // A step so small that the copies the clip has room for overflow an int.
+    AudioClip clip = Make(R"({"length": 0.5, "layers": [
+        {"wave": "sine", "freq": 500, "length": 0.2, "repeat": {"count": 2, "every": 1e-38}}]})");
+    ASSERT_FALSE(clip.samples.empty());
+    EXPECT_GT(RmsBetween(clip, 0.05, 0.15), 0.01);
+}
+
 TEST(SynthTest, FiltersShapeTheNoise) {
     AudioClip low = Make(R"({"length": 0.5, "layers": [
         {"wave": "noise", "filter": {"lowpass": 500}}]})");

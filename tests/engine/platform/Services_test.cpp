@@ -3,6 +3,8 @@
 #include "engine/platform/AdOverlays.h"
 #include "engine/platform/AppData.h"
 #include "engine/platform/DeferredCalls.h"
+#include "engine/platform/LocalAds.h"
+#include "engine/platform/LocalRemoteSettings.h"
 #include "engine/platform/ServiceSettings.h"
 #include "engine/platform/ServiceTask.h"
 #include "engine/platform/Services.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +172,50 @@ TEST_F(PlatformServices, TaskContinuationsRunOnTheThreadThatEndsTheTaskOrAtOnce)
     bool atOnce = false;
     task.ContinueWith([&](const wl::ServiceTask<int>&) { atOnce = true; });
     EXPECT_TRUE(atOnce);
+}
+
+TEST_F(PlatformServices, RemoteValuesKeepTheFilesMeaningAndLeaveOutOtherKinds) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("wardlark-remote-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"on": true, "small": -3, "huge": 18446744073709551615,
+        "half": 2.5, "text": "x", "list": [1], "object": {}, "nothing": null})";
+    const auto values = wl::LocalRemoteSettings::ReadValues(file);
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(values.at("on"), wl::RemoteValue(true));
+    EXPECT_EQ(values.at("small"), wl::RemoteValue(-3LL));
+    EXPECT_EQ(values.at("half"), wl::RemoteValue(2.5));
+    EXPECT_EQ(values.at("text"), wl::RemoteValue(std::string("x")));
+    // Beyond a long long: a large positive number, not a wrapped negative one.
+    ASSERT_TRUE(std::holds_alternative<double>(values.at("huge")));
+    EXPECT_DOUBLE_EQ(std::get<double>(values.at("huge")), 18446744073709551615.0);
+    EXPECT_EQ(values.size(), 5u);
+    EXPECT_EQ(Errors().size(), 3u); // the list, the object and the null, each named
+}
+
+TEST_F(PlatformServices, TheAdsSdkForgetsViewsAndAppOpenAdsNobodyHolds) {
+    // A long game makes a banner view per screen and loads an app-open ad after
+    // each one it shows; handles on every one of them would grow without end.
+    auto core = std::make_shared<wl::LocalCore>(wl::ServiceSettings{});
+    wl::LocalAdSdk sdk(core);
+    const auto kept = sdk.CreateBannerView("unit", wl::AdSize::Banner, wl::AdPosition::Bottom);
+    std::shared_ptr<wl::AppOpenAd> held;
+    for (int n = 0; n < 200; ++n) {
+        (void)sdk.CreateBannerView("unit", wl::AdSize::Banner, wl::AdPosition::Top);
+        sdk.LoadAppOpenAd(
+            "unit", wl::AdRequest{},
+            [&held, n](std::shared_ptr<wl::AppOpenAd> ad, std::optional<wl::AdError>) {
+                if (n == 0) held = std::move(ad); // the first one stays held
+            });
+        for (int f = 0; f < 5; ++f)
+            core->calls.RunDue();
+    }
+    EXPECT_EQ(sdk.BannerViewsCreated(), 201);
+    EXPECT_EQ(sdk.AppOpenLoadsRequested(), 200);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(sdk.LiveBannerViews(), 1); // the one still held
+    EXPECT_EQ(sdk.LiveAppOpenAds(), 1);
+    EXPECT_LE(sdk.Remembered(), 4u); // the held ones and the newest of each kind
 }
 
 TEST_F(PlatformServices, WithoutAProviderEveryServiceIsMissing) {

@@ -167,4 +167,26 @@ TEST(LevelChecker, ReadsTheToolKindsOfALevelScene) {
     EXPECT_FALSE(ReadLevelSceneTools("scenes/Level.json", "not json").ok);
 }
 
+TEST(LevelChecker, ALevelThatLeavesOutTheDressingStopsTheSetUp) {
+    // The set-up removes the unlisted tools, then finds the dressing by name.
+    const auto kinds = LevelSceneTools();
+    const std::string doc =
+        Document("9", Level("9", "3,3,3,1", "0,1,2,14,15,17,23,25,26,24", kNone, kNone));
+    std::vector<std::string> messages;
+    for (const LevelProblem& p : CheckLevelDefinitions(doc, &kinds, 27))
+        messages.push_back(p.ToString());
+    EXPECT_EQ(messages, std::vector<std::string>{"Levels.xml: level \"9\": itemsList does not "
+                                                 "list allItems element 27, the dressing: the "
+                                                 "set-up stops"});
+    EXPECT_TRUE(CheckLevelDefinitions(Document(), &kinds, 27).empty());
+
+    wl::test::TestWorld w;
+    EXPECT_EQ(ReadLevelSceneDressing("scenes/Level.json", R"({"objects": [
+        {"name": "Tool"}, {"name": "DressingItem"},
+        {"name": "Level", "components": [{"type": "LevelManager",
+            "allItems": ["Tool", "DressingItem"]}]}]})"),
+              std::optional<int>(1));
+    EXPECT_EQ(ReadLevelSceneDressing("scenes/Level.json", "not json"), std::nullopt);
+}
+
 } // namespace
