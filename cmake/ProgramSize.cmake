@@ -49,11 +49,16 @@ function(wardlark_lto_objects target)
   endif()
 endfunction()
 
-# Links TARGET with link-time optimisation.
+# Links TARGET with link-time optimisation. Such links run one at a time,
+# each in four threads, so that they leave the machine to the other jobs.
+if(WARDLARK_LTO)
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS wardlark_lto_link=1)
+endif()
 function(wardlark_lto_program target)
   if(WARDLARK_LTO)
     target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
-    target_link_options(${target} PRIVATE -flto=auto)
+    target_link_options(${target} PRIVATE -flto=4)
+    set_property(TARGET ${target} PROPERTY JOB_POOL_LINK wardlark_lto_link)
   endif()
 endfunction()
 
@@ -66,21 +71,27 @@ endfunction()
 
 # The files the frame loop spends its time in, compiled at -O2 in release
 # builds: the world's object walk and transforms, the layout and draw order,
-# the physics step and shapes, the animation clock and track bindings, the
-# synthesiser's inner loops, pointer routing, and the window's frame loop,
-# renderer and mixer. Everything else is compiled for size: loading, menus,
+# the physics step, zones and shapes, the animation clock, track bindings and
+# particles, the synthesiser's inner loops, pointer routing, the tools'
+# dragging and overlap handling, and the window's frame loop, renderer and
+# mixer. Everything else is compiled for size: loading, menus,
 # services, and the component files whose bulk is their field descriptions
-# (at -O2 each of Zone, ScrollRect, Animator, ParticleEffect, AudioSource,
-# Graphic, Canvas and CanvasGroup grows by 23 to 40 KB for no measurable
-# gain in the frame benchmarks).
+# (at -O2 each of ScrollRect, Animator, AudioSource, Graphic, Canvas and
+# CanvasGroup grows by 23 to 35 KB for no measurable gain in the frame
+# benchmarks; Zone and ParticleEffect do the same but their steps run twice as
+# fast at -O2).
 set(WARDLARK_HOT_ENGINE_SOURCES
     engine/core/World.cpp engine/core/Transform.cpp engine/core/GameObject.cpp
     engine/core/Component.cpp engine/core/Sequence.cpp engine/core/SequenceScheduler.cpp
     engine/ui/Layout.cpp engine/ui/RectTransform.cpp engine/ui/DrawOrder.cpp engine/ui/UiModule.cpp
-    engine/physics/PhysicsModule.cpp engine/physics/ZoneShape.cpp
+    engine/physics/PhysicsModule.cpp engine/physics/Zone.cpp engine/physics/ZoneShape.cpp
     engine/anim/AnimationModule.cpp engine/anim/Easing.cpp engine/anim/TrackBinding.cpp
+    engine/anim/ParticleEffect.cpp
     engine/audio/Synth.cpp
     engine/input/Input.cpp engine/input/InputModule.cpp engine/input/PointerRouter.cpp)
+set(WARDLARK_HOT_GAME_SOURCES
+    game/tools/HoldItemOverItem.cpp game/tools/HoldItemOverItemTargets.cpp
+    game/tools/ItemDragScript.cpp game/tools/DragMotion.cpp)
 set(WARDLARK_HOT_DESKTOP_SOURCES
     frontends/desktop/Renderer.cpp frontends/desktop/QuadDrawer.cpp frontends/desktop/AudioMixer.cpp
     frontends/desktop/Game.cpp frontends/desktop/Viewport.cpp frontends/desktop/BareQuadLoop.cpp)
