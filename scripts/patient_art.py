@@ -49,9 +49,12 @@ PATIENTS = {
 ANIMALS = ("bear", "bunny", "cat", "frog", "dog")
 
 
-def svg(w, h, body, defs=""):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h}" '
-            f'viewBox="0 0 {w} {h}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
+def svg(w, h, body, defs="", top=0, side=0):
+    """A w x h drawing; `top` more units above it (y from -top) and `side` more on either
+    side (x from -side) for what rises or sticks out of it."""
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w + 2 * side}" '
+            f'height="{h + top}" viewBox="{-side} {-top} {w + 2 * side} {h + top}">\n<defs>{defs}</defs>\n'
+            f'{body}\n</svg>\n')
 
 
 def stroke(d, colour, width, outline=8, cap="round"):
@@ -230,10 +233,12 @@ def ears(p, cx, cy, r):
                        circle(cx + dx * s, cy - 112 * s, 24 * s, p["light"], 0) for dx in (-104, 104))
     if k == "bunny":
         return "".join(
-            ellipse(cx + dx * s, cy - 170 * s, 34 * s, 92 * s, p["skin"], 8,
-                    f' transform="rotate({dx / 8} {cx + dx * s} {cy - 170 * s})"') +
-            ellipse(cx + dx * s, cy - 164 * s, 16 * s, 66 * s, p["pad"], 0,
-                    f' transform="rotate({dx / 8} {cx + dx * s} {cy - 164 * s})"') for dx in (-56, 56))
+            # Ears short enough to stay inside the body picture and on the screen above the
+            # chest close-up's head.
+            ellipse(cx + dx * s, cy - 146 * s, 32 * s, 76 * s, p["skin"], 8,
+                    f' transform="rotate({dx / 6} {cx + dx * s} {cy - 146 * s})"') +
+            ellipse(cx + dx * s, cy - 140 * s, 15 * s, 54 * s, p["pad"], 0,
+                    f' transform="rotate({dx / 6} {cx + dx * s} {cy - 140 * s})"') for dx in (-56, 56))
     if k == "cat":
         return "".join(
             path(f"M{cx + sx * 130 * s},{cy - 40 * s} L{cx + sx * 118 * s},{cy - 170 * s} "
@@ -417,7 +422,10 @@ def dress_up(p, cx, cy, r):
     """The treat the patient wears when dressed."""
     d, c, s = p["dress"], p["dress_colour"], r / 140
     if d == "crown":
-        y = cy - (190 if p["kind"] == "frog" else 150) * s
+        # The frog's crown sits lower and smaller, between its eyes, inside the picture.
+        y = cy - (172 if p["kind"] == "frog" else 150) * s
+        if p["kind"] == "frog":
+            s *= 0.85
         return (path(f"M{cx - 60 * s},{y + 40 * s} L{cx - 70 * s},{y - 30 * s} L{cx - 30 * s},{y} L{cx},{y - 44 * s} "
                      f"L{cx + 30 * s},{y} L{cx + 70 * s},{y - 30 * s} L{cx + 60 * s},{y + 40 * s} Z", c, 7) +
                 circle(cx, y + 16 * s, 9 * s, "#ff5a78", 4))
@@ -468,14 +476,6 @@ def body(p, mood, sick, dressed):
             if k == "frog":
                 for dx in (-30, 0, 30):
                     g.append(circle(fx + dx, 716, 10, p["skin"], 5))
-    if a == "cut" and sick:
-        if sick == 2:
-            g.append('<path d="M138,646 L182,640" stroke="#d62b4a" stroke-width="9" stroke-linecap="round"/>')
-            g.append(ellipse(160, 644, 30, 16, "#ff5a5f", 0, ' opacity="0.35"'))
-        else:
-            g.append(plaster(160, 644, -6, 0.9))
-    elif a == "cut" and dressed:
-        g.append(plaster(160, 644, -6, 0.9))
     # Arms: down, sagging, or up in the air.
     arm_colour = p["skin"]
     hand_fill = p["skin"] if k != "frog" else p["light"]
@@ -520,6 +520,16 @@ def body(p, mood, sick, dressed):
             g.append(path("M60,560 L110,380 L140,380 L96,580 Z", "#3f7fd0", 7))
     if dressed and p["ailment"] == "cast":
         g.append(plaster(90, 470, 70, 0.8))
+    # The cut is on the left forearm, where the arm close-up stitches and plasters it
+    # (drawn over the torso, which the hanging arm passes behind).
+    if a == "cut" and (sick or dressed) and mood != "happy":
+        cx, cy, angle = (112, 468, 70) if mood == "sad" else (74, 476, 80)
+        if sick == 2:
+            g.append(f'<path d="M{cx - 6},{cy - 20} L{cx + 6},{cy + 20}" stroke="#d62b4a" stroke-width="8" '
+                     f'stroke-linecap="round"/>')
+            g.append(ellipse(cx, cy, 16, 28, "#ff5a5f", 0, ' opacity="0.35"'))
+        else:
+            g.append(plaster(cx, cy, angle, 0.7))
     if a == "throat" or (a == "frozen"):
         # The woolly scarf.
         colour = "#3fa9f5" if a == "throat" else "#ff5a5f"
@@ -595,6 +605,10 @@ def arm_chest(p):
 
 MOUTH = ("M100,200 C90,180 110,170 130,176 Q300,236 470,176 C490,170 510,180 500,200 C510,380 430,530 300,540 "
          "C170,530 90,380 100,200 Z")
+
+
+MOUTH_TOP = 120
+MOUTH_SIDE = 45
 
 
 def mouth(p):
@@ -676,7 +690,9 @@ def mouth(p):
     g.append('<ellipse cx="200" cy="186" rx="40" ry="6" fill="#fff" opacity="0.5" transform="rotate(14 200 186)"/>')
     defs = (f'<radialGradient id="face" cx="0.5" cy="0.45" r="0.6"><stop offset="0.6" stop-color="{p["skin"]}"/>'
             f'<stop offset="1" stop-color="{p["shade"]}"/></radialGradient>')
-    return svg(600, 600, "".join(g), defs)
+    # Room above the face for the ears and eyes that rise out of it, and at its sides
+    # for a child's ears (the scene's picture is as much larger).
+    return svg(600, 600, "".join(g), defs, top=MOUTH_TOP, side=MOUTH_SIDE)
 
 
 # ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "engine/core/ScriptError.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
+#include "engine/physics/Zone.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Layout.h"
 #include "game/core/GlobalVariables.h"
@@ -19,6 +20,7 @@
 #include "game/tools/ClickItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/TapingItem.h"
+#include "game/tools/ThroatObject.h"
 
 #include <fmt/format.h>
 
@@ -249,6 +251,23 @@ void AutoPlayer::DecideLevel(World& world) {
                 Note(fmt::format("patient {}: turned the hand for {}", levelPatient_, tool->name));
                 return Tap(*turn, 1.0);
             }
+        }
+        // A target in a dark throat: the torch light is slid over it first.
+        for (std::size_t i = 0; i < targets.items.size(); ++i) {
+            GameObject* target = targets.items[i].get();
+            if (!target || (i < targets.done.size() && targets.done[i])) continue;
+            GameObject* throat = target->parent();
+            auto* zone = target->GetComponent<BoxZone>();
+            if (!throat || !throat->GetComponent<wardlark::ThroatObject>() || !zone ||
+                zone->enabled())
+                continue;
+            Transform* holder = target->transform().FindChild("AnimationHolder");
+            Transform* light = holder ? holder->FindChild("BlacknessHolder") : nullptr;
+            if (!light || !Active(&light->gameObject())) continue;
+            Note(fmt::format("patient {}: the light onto {}", levelPatient_, throat->name));
+            DragPointer(ZoneCentre(light->gameObject()), ZoneCentre(*throat), 0.8);
+            Wait(0.4);
+            return;
         }
         UseTool(*tool);
         Wait(0.4);

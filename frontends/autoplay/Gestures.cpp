@@ -151,6 +151,7 @@ void AutoPlayer::UseTool(GameObject& tool) {
         int target = -1;
         double targetSince = 0;
         int frames = 0;
+        bool around = false; // first to the side of the target, round a treated one
     };
     auto s = std::make_shared<State>();
     steps_.push_back([this, ref, s](World& world) {
@@ -191,15 +192,32 @@ void AutoPlayer::UseTool(GameObject& tool) {
                 break;
             }
         if (next < 0) return finish();
+        GameObject& target = *targets.items[next].get();
+        const Vec2 toolZone = ZoneCentre(*tool);
+        Vec2 goal = ZoneCentre(target);
+        const float px = Camera::Geometry().PixelsPerCanvasUnit();
         if (next != s->target) {
             s->target = next;
             s->targetSince = now;
+            // A tool that opens a treated target's popup again would open it on
+            // the way past: it then goes to the target's right side first.
+            s->around = false;
+            if (hold && hold->justOpensPopup && !hold->thisItemOpensMiniGame)
+                for (std::size_t i = 0; i < targets.items.size(); ++i)
+                    if (GameObject* done = targets.items[i].get();
+                        done && i < targets.done.size() && targets.done[i] &&
+                        DistanceToSegment(ZoneCentre(*done), toolZone, goal) < 130 * px)
+                        s->around = true;
         }
         if (now - s->targetSince > kTargetSeconds) return finish();
-        GameObject& target = *targets.items[next].get();
-        const Vec2 goal = ZoneCentre(target);
+        if (s->around) {
+            const Vec2 side = goal + Vec2(220 * px, 0);
+            if (Distance(toolZone, side) < 20 * px)
+                s->around = false;
+            else
+                goal = side;
+        }
         const Vec3 pos = Camera::WorldToScreenPoint(tool->transform().position());
-        const Vec2 toolZone = ZoneCentre(*tool);
         Vec2 want = goal - (toolZone - Vec2(pos.x, pos.y)) -
                     Vec2(drag->offsetVector.x, drag->offsetVector.y);
         if (hold && hold->rub && Distance(toolZone, goal) < 60) {

@@ -46,6 +46,13 @@ inline float Distance(Vec2 a, Vec2 b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
+inline float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a, ap = p - a;
+    const float len2 = ab.x * ab.x + ab.y * ab.y;
+    const float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0;
+    return Distance(p, a + ab * t);
+}
+
 inline Vec2 CanvasPoint(float x, float y) {
     return Camera::Geometry().CanvasToScreen(Vec2(x - kCanvasWidth / 2, y - kCanvasHeight / 2));
 }

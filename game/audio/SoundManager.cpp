@@ -38,7 +38,7 @@ struct SoundEntry {
 // "CameraSound" reports its real playing state: their tools start them only
 // when they are not playing and ask them to stop when the work pauses, exactly
 // as for every other tool sound.
-constexpr std::array<SoundEntry, 36> kSounds{{
+constexpr std::array<SoundEntry, 37> kSounds{{
     {"ButtonClick", "buttonClick", &SoundManager::buttonClick, StopRule::Ignore},
     {"PopupArrive", "popupArrive", &SoundManager::popupArrive, StopRule::Ignore},
     {"PopupDepart", "popupDepart", &SoundManager::popupDepart, StopRule::Ignore},
@@ -78,6 +78,8 @@ constexpr std::array<SoundEntry, 36> kSounds{{
     {"CharacterUnlockedSound", "characterUnlockedSound", &SoundManager::characterUnlockedSound,
      StopRule::Fade},
     {"Music", "menuMusic", &SoundManager::menuMusic, StopRule::Ignore},
+    // The mouth light's click and glow: a one-shot, heard out when the light goes home.
+    {"MouthLightSound", "mouthLightSound", &SoundManager::mouthLightSound, StopRule::Ignore},
 }};
 
 constexpr std::string_view kMusic = "Music";

@@ -38,6 +38,7 @@ public:
     wl::Ref<wl::AudioSource> electroshockSound, thermometerSound, blanketSound, scissorsSound;
     wl::Ref<wl::AudioSource> dressingSound, syrupSound, fruitInBlenderSound;
     wl::Ref<wl::AudioSource> wrongFruitBlenderedSound, characterUnlockedSound, menuMusic;
+    wl::Ref<wl::AudioSource> mouthLightSound;
 
     // The cached manager; searched for again when nothing is cached or it was destroyed.
     static SoundManager* Instance();

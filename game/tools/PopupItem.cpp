@@ -37,7 +37,11 @@ void PopupItem::PopupItemClicked() {
         } else {
             // The finished-tool contract in full: the count, and for a finished
             // phase "BigParticle", the success particles and the next-phase button.
-            if (hold->CheckIfAllItemsAreFinished()) LevelManager::ReportToolFinished(DebugName());
+            // A tool with its own wait has counted itself when that wait ended
+            // (a choice in a popup opened again on a treated target changes only
+            // the picture): counting again would take the phase past its tools.
+            if (hold->CheckIfAllItemsAreFinished() && !hold->needsWaitTime)
+                LevelManager::ReportToolFinished(DebugName());
             // The tool's work ends with the choice: its tutorial panel goes and
             // the button bar, which holds the next-phase button, comes back.
             pieces::HideTutorial(hold->Parts());

@@ -52,7 +52,8 @@ const std::vector<std::string> kSoundNames = {"ButtonClick",
                                               "FruitInBlenderSound",
                                               "WrongFruitBlenderedSound",
                                               "CharacterUnlockedSound",
-                                              "Music"};
+                                              "Music",
+                                              "MouthLightSound"};
 
 std::filesystem::path SoundsFolder() {
     return std::filesystem::path(WARDLARK_ASSETS_DIR) / "sounds";

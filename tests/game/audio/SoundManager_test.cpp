@@ -54,6 +54,7 @@ const NamedSound kSounds[] = {
     {"WrongFruitBlenderedSound", true},
     {"CharacterUnlockedSound", true},
     {"Music", false},
+    {"MouthLightSound", false},
 };
 
 // Sources that loop stay playing as long as a test needs them to.
@@ -80,7 +81,7 @@ protected:
 } // namespace
 
 TEST_F(SoundPlayback, EveryNamePlaysItsOwnSourceWithThatClip) {
-    ASSERT_EQ(root->transform().childCount(), 36);
+    ASSERT_EQ(root->transform().childCount(), 37);
     for (const NamedSound& sound : kSounds) {
         SCOPED_TRACE(sound.name);
         wl::AudioSource* source = Source(sound.name);

@@ -51,7 +51,7 @@ TEST_F(SoundSwitch, StoredOffKeepsEverySoundFromStartingWithoutMutingAnySource) 
     SoundManager::PlaySound("ButtonClick");
     EXPECT_FALSE(Source("Music")->IsPlaying());
     EXPECT_FALSE(Source("ButtonClick")->IsPlaying());
-    EXPECT_EQ(MuteFlags(), std::vector<bool>(36, false));
+    EXPECT_EQ(MuteFlags(), std::vector<bool>(37, false));
 
     Source("IceMelting")->Play(); // playing without the manager's help
     EXPECT_FALSE(SoundManager::IsSoundPlaying("IceMelting")) << "queries report false while off";
@@ -80,7 +80,7 @@ TEST_F(SoundSwitch, TogglingOffMutesButKeepsPlayingAndOnUnmutesAndRestartsTheMus
     SoundManager::ToggleSound();
     EXPECT_EQ(SoundManager::soundOn, 0);
     EXPECT_EQ(Store().GetInt(PrefsKeys::SoundOn, -1), 0);
-    EXPECT_EQ(MuteFlags(), std::vector<bool>(36, true));
+    EXPECT_EQ(MuteFlags(), std::vector<bool>(37, true));
     EXPECT_TRUE(Source("Music")->IsPlaying()) << "muting stops nothing";
     SoundManager::PlaySound("ButtonClick");
     EXPECT_FALSE(Source("ButtonClick")->IsPlaying());
@@ -89,7 +89,7 @@ TEST_F(SoundSwitch, TogglingOffMutesButKeepsPlayingAndOnUnmutesAndRestartsTheMus
     SoundManager::ToggleSound();
     EXPECT_EQ(SoundManager::soundOn, 1);
     EXPECT_EQ(Store().GetInt(PrefsKeys::SoundOn, -1), 1);
-    EXPECT_EQ(MuteFlags(), std::vector<bool>(36, false));
+    EXPECT_EQ(MuteFlags(), std::vector<bool>(37, false));
     w.Seconds(0.6 * length);
     EXPECT_TRUE(music->IsPlaying()) << "the music started again from its beginning";
     w.Seconds(0.6 * length);
@@ -127,7 +127,7 @@ TEST_F(SoundSwitch, ToggleWithoutASoundButtonOrWithoutAManagerStillFlipsTheStore
 
     ASSERT_NE(LoadManager(), nullptr); // a scene without "Canvas"
     SoundManager::ToggleSound();
-    EXPECT_EQ(MuteFlags(), std::vector<bool>(36, true));
+    EXPECT_EQ(MuteFlags(), std::vector<bool>(37, true));
     EXPECT_TRUE(w.Errors().empty());
 }
 

@@ -7,8 +7,10 @@
 #include "ScriptRun.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "frontends/script/InputScript.h"
 #include "frontends/script/ScriptPlayer.h"
+#include "game/level/TargetItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/TapingItem.h"
 
@@ -92,7 +94,23 @@ TEST(LevelPlaythrough, PatientZerosWholeTreatmentEndsWithTheNextPatientButton) {
     // At the end of each of the first three phases its three tools show their
     // done marks (the shared marks 0 to 2) and the next-phase button waits.
     int phasesSeen = 0;
+    bool plasterChanged = false;
     player.onLog = [&](const std::string& text) {
+        if (text == "plaster changed") {
+            // The box brought back to the plastered forearm opened its plasters
+            // again: the new choice is on the wound, and nothing more is counted.
+            const auto* box = scene.Tool("PlasterBox")->GetComponent<HoldItemOverItem>();
+            const wl::GameObject* forearm = nullptr;
+            for (std::size_t i = 0; i < box->targetItems.size(); ++i)
+                if (box->itemsDone[i]) forearm = box->targetItems[i].get();
+            ASSERT_NE(forearm, nullptr);
+            const auto* slot = forearm->GetComponent<TargetItem>();
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->imageHolderForAnimatedSprite->sprite.name, "plaster_on_3");
+            EXPECT_EQ(level->phaseQuestsCompleted.at(1), 0);
+            plasterChanged = true;
+            return;
+        }
         if (text.rfind("phase ", 0) != 0) return;
         ++phasesSeen;
         EXPECT_EQ(level->currentPhase, phasesSeen - 1) << text;
@@ -107,6 +125,7 @@ TEST(LevelPlaythrough, PatientZerosWholeTreatmentEndsWithTheNextPatientButton) {
     ASSERT_TRUE(player.Finished()) << "the script did not end" << Joined(player.Report());
     EXPECT_EQ(player.Problems(), 0) << Joined(player.Report());
     EXPECT_TRUE(w.Errors().empty()) << Joined(w.Errors());
+    EXPECT_TRUE(plasterChanged);
 
     // Every tool of every phase is finished and counted.
     EXPECT_EQ(level->phaseQuestsCompleted, level->phaseQuests);

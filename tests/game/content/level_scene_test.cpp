@@ -24,18 +24,18 @@ namespace {
 
 // LevelManager.allItems in the order Levels.xml indexes it.
 const std::vector<std::string> kAllItems = {
-    "Sponge",       "Creme",        "Spray",       "Laser",       "Powder",        "Dryer",
-    "SnowShovel",   "IceHammer",    "MagicPotion", "NailTool",    "Scissors",      "Syringe",
-    "XRay",         "Needle",       "PlasterBox",  "Stethoscope", "BloodPressure", "Thermometer",
-    "ReflexHammer", "Electroshock", "Camera",      "Blanket",     "MouthLight",    "Filling",
-    "ThroatSpray",  "Syrup",        "Glass",       "DressingItem"};
+    "Sponge",       "Creme",        "Spray",       "Laser",        "Powder",         "Dryer",
+    "SnowShovel",   "IceHammer",    "MagicPotion", "NailTool",     "Scissors",       "Syringe",
+    "XRay",         "Needle",       "PlasterBox",  "Stethoscope",  "BloodPressure",  "Thermometer",
+    "ReflexHammer", "Electroshock", "Camera",      "Blanket",      "MouthLight",     "Filling",
+    "ThroatSpray",  "Syrup",        "Glass",       "DressingItem", "SoreThroatSpray"};
 
 // The phase view a tool of allItems works in: 0-11 the hand, 12-21 the arm and
-// chest, 22-26 the mouth, 27 the dressing.
+// chest, 22-26 and 28 (the throat in the dark) the mouth, 27 the dressing.
 int PhaseOfTool(int index) {
     if (index <= 11) return 0;
     if (index <= 21) return 1;
-    if (index <= 26) return 2;
+    if (index <= 26 || index == 28) return 2;
     return 3;
 }
 
@@ -135,7 +135,7 @@ TEST_P(LevelForPatient, LoadsRegistersAndLaysTheToolsOut) {
         for (wl::GameObject* t : TargetsOf(*tool))
             theirTargets.emplace_back(t);
     }
-    EXPECT_EQ(unlisted.size(), 18u);
+    EXPECT_EQ(unlisted.size(), level->allItems.size() - 10);
     w.Frames(2);
     for (const auto& tool : unlisted)
         EXPECT_EQ(tool.get(), nullptr) << "an unused tool is still there";
@@ -280,8 +280,9 @@ TEST(LevelScene, KeepsTheStructureTheCodeReliesOn) {
     EXPECT_NE(level->sewingWoundImageHolder.get(), nullptr);
 }
 
-// The rules found by following the tools' code: a popup tool's popup finishes
-// its work only when `justOpensPopup` is false; a waiting tool that stays in
+// The rules found by following the tools' code: a popup tool's work is
+// finished by its popup when `justOpensPopup` is false, otherwise only by its
+// own wait (a popup item never marks a target); a waiting tool that stays in
 // the hand would follow the pointer once finished; a just-drag tool plays its
 // sound only with `soundNeedsToPlayWhenOnTarget`. (Gliding onto the target
 // before the popup is allowed: the popup counts the tool, once.)
@@ -295,7 +296,8 @@ TEST(LevelScene, ToolsFollowTheContentRules) {
         const std::string& name = item->name;
         EXPECT_FALSE(hold->animateWhenJustDragIsTrue) << name;
         if (hold->opensPopup) {
-            EXPECT_FALSE(hold->justOpensPopup) << name;
+            EXPECT_TRUE(!hold->justOpensPopup || hold->needsWaitTime)
+                << name << " is never finished";
             EXPECT_NE(hold->itemPopup.get(), nullptr) << name;
         }
         if (hold->justDragToAppropriatePlace && !hold->soundName.empty()) {

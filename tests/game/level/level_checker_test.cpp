@@ -12,10 +12,10 @@ using namespace wardlark;
 
 namespace {
 
-// The Level scene's 28 tools: tap tools at 7 (ice hammer), 16 (blood pressure)
+// The Level scene's 29 tools: tap tools at 7 (ice hammer), 16 (blood pressure)
 // and 19 (electroshock), hold tools otherwise.
 std::vector<ToolKind> LevelSceneTools() {
-    std::vector<ToolKind> kinds(28, ToolKind::Hold);
+    std::vector<ToolKind> kinds(29, ToolKind::Hold);
     for (int tap : {7, 16, 19})
         kinds[static_cast<std::size_t>(tap)] = ToolKind::Tap;
     return kinds;
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
             "itemDependsOnThisItemList has 11 pieces for the 10 of itemsList: the rest are "
             "ignored"},
         Bad{"IndexOutside",
-            Document("9", Level("9", "3,3,3,1", "0,1,2,14,15,17,23,25,26,28", kNone, kNone)),
-            "level \"9\": itemsList piece 9 is 28, not an index of allItems (28 tools)"},
+            Document("9", Level("9", "3,3,3,1", "0,1,2,14,15,17,23,25,26,29", kNone, kNone)),
+            "level \"9\": itemsList piece 9 is 29, not an index of allItems (29 tools)"},
         Bad{"RepeatedTool",
             Document("9", Level("9", "3,3,3,1", "0,1,0,14,15,17,23,25,26,27", kNone, kNone)),
             "itemsList piece 2 repeats tool 0 of piece 0"},

@@ -161,6 +161,20 @@ TEST_F(Popup, AChoiceThatNeedsAWaitForAFinishedToolStillDoesNotCountItself) {
     EXPECT_EQ(s.Plays("BigParticle"), 0);
 }
 
+// A tool with its own wait counted itself when the wait ended; a choice in its
+// popup opened again on the treated target only changes the picture.
+TEST_F(Popup, AChoiceForAToolThatCountedItsOwnWaitChangesThePictureWithoutCountingAgain) {
+    hold->needsWaitTime = true;
+    hold->needSpriteSetAndAnimationPlay = true;
+    hold->itemsDone = {true};
+    s.level->phaseQuestsCompleted[0] = 1;
+    Choose();
+    EXPECT_EQ(s.level->phaseQuestsCompleted[0], 1);
+    EXPECT_EQ(plaster->sprite.name, "plaster_on_1");
+    EXPECT_TRUE(MovementGivenBack());
+    ExpectClosing();
+}
+
 TEST_F(Popup, TheChosenPictureGoesToTheToolsTarget) {
     hold->needSpriteSetAndAnimationPlay = true;
     Choose();
