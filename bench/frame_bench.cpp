@@ -1,5 +1,8 @@
-// One frame of 1,000 objects with an every-frame component and 200 waiting
-// sequences; reports heap allocations per steady frame (goal 0).
+// The engine's core loop alone: one frame of 1,000 bare objects with an
+// every-frame component and 200 waiting sequences, without a canvas, layout,
+// physics or animation (the game's real frames are in level_play_bench,
+// minigame_bench and select_bench); reports heap allocations per steady frame
+// (goal 0).
 #include "alloc_counter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -24,6 +24,9 @@ public:
 
     int AnimatorCount() const;
     int ParticleEffectCount() const;
+    // The effects advanced every frame, in the order they started (a front end
+    // draws their particles from here; an entry is null only during the walk).
+    const std::vector<ParticleEffect*>& ParticleEffects() const { return effects_.items; }
 
 private:
     // Removal during the animation phase leaves a hole that is closed afterwards, so

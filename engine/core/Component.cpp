@@ -4,6 +4,8 @@
 #include "engine/core/GuardedCall.h"
 #include "engine/core/World.h"
 
+#include <atomic>
+
 namespace wl {
 
 Transform& Component::transform() const {
@@ -21,6 +23,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     World& w = world();
+    ++w.structureVersion_;
     if (w.building() || !created_) return;
     if (enabled && owner_->activeInHierarchy())
         w.Enable(*this);
@@ -68,6 +71,24 @@ bool Component::Invoke(std::string_view name, const OpArg& arg) {
 
 std::string Component::DebugName() const {
     return type_->name + " on '" + owner_->Path() + "'";
+}
+
+std::size_t detail::NextCastId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void* detail::CachedCast(Component& c, std::size_t castId, void* (*cast)(Component&)) {
+    if (!c.type_) return cast(c); // not attached to an object
+    auto& answers = c.type_->casts;
+    if (castId >= answers.size()) answers.resize(castId + 1);
+    ComponentType::CastAnswer& a = answers[castId];
+    if (a.state == 0) {
+        void* p = cast(c);
+        a.state = p ? 2 : 1;
+        a.offset = p ? static_cast<char*>(p) - reinterpret_cast<char*>(&c) : 0;
+    }
+    return a.state == 2 ? reinterpret_cast<char*>(&c) + a.offset : nullptr;
 }
 
 void LogGuardedFault(const Component& c, std::string_view step, std::string_view what) {

@@ -6,12 +6,15 @@
 // (WL_COMPONENT) needs engine/core/ComponentRegistry.h, declaring its fields
 // engine/core/ComponentFields.h.
 #include "engine/core/Assets.h"
+#include "engine/core/ComponentKind.h"
 #include "engine/core/OpArg.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace wl {
 
@@ -20,6 +23,18 @@ class Transform;
 class World;
 struct ComponentType;
 struct PointerEvent;
+class Component;
+
+namespace detail {
+std::size_t NextCastId();
+template <class T> std::size_t CastId() {
+    static const std::size_t id = NextCastId();
+    return id;
+}
+// `cast` applied to `c`, remembered per component type: the answer, and where
+// the T part lies, are the same for every component of one type.
+void* CachedCast(Component& c, std::size_t castId, void* (*cast)(Component&));
+} // namespace detail
 
 class Component : public Object {
 public:
@@ -30,6 +45,10 @@ public:
     Transform& transform() const;
     World& world() const;
     const ComponentType& type() const { return *type_; }
+    // Whether this component is of an engine kind (ComponentKind.h).
+    bool HasKind(ComponentKind kind) const {
+        return (kinds_ & static_cast<std::uint32_t>(kind)) != 0;
+    }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -80,15 +99,35 @@ public:
 
     std::string DebugName() const; // "Type on 'Path/To/Object'"
 
+protected:
+    void AddKind(ComponentKind kind) { kinds_ |= static_cast<std::uint32_t>(kind); }
+
 private:
     friend class GameObject;
     friend class World;
+    friend void* detail::CachedCast(Component&, std::size_t, void* (*)(Component&));
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;    // OnEnable delivered and not yet OnDisable
     bool started_ = false; // OnFirstFrame delivered
+    std::uint32_t kinds_ = 0;
 };
+
+// `c` as a T, or nullptr: by the kind bit when T declares one, else by the
+// component type's remembered answer (the C++ runtime is asked once per type).
+template <class T> T* ComponentCast(Component& c) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<U, Component>) {
+        return &c;
+    } else if constexpr (KindOf<U>::value != ComponentKind::None) {
+        return c.HasKind(KindOf<U>::value) ? static_cast<U*>(&c) : nullptr;
+    } else {
+        void* p = detail::CachedCast(c, detail::CastId<U>(),
+                                     [](Component& x) -> void* { return dynamic_cast<U*>(&x); });
+        return static_cast<U*>(p);
+    }
+}
 
 } // namespace wl

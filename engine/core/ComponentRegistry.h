@@ -71,6 +71,13 @@ struct ComponentType {
     // may name each other's classes as bases whatever the static-init order.
     std::function<void(ComponentType&)> describe;
     bool described = false;
+    // What detail::CachedCast learnt about this type, by cast id: 0 not asked
+    // yet, 1 not that class, 2 that class at `offset` bytes from the component.
+    struct CastAnswer {
+        signed char state = 0;
+        std::ptrdiff_t offset = 0;
+    };
+    mutable std::vector<CastAnswer> casts;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const OpInfo* FindOp(std::string_view opName) const;

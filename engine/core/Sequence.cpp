@@ -4,7 +4,73 @@
 #include "engine/core/SequenceScheduler.h"
 #include "engine/core/World.h"
 
+#include <mutex>
+#include <new>
+
 namespace wl {
+
+// ---- frame pool ----
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false; // the address checker sees every frame's own life
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kPooledClasses = 64; // frames up to 4 KiB are pooled
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FramePool {
+    std::mutex mutex;
+    FreeFrame* heads[kPooledClasses] = {};
+};
+
+FramePool& Pool() {
+    static FramePool* pool = new FramePool; // never destroyed: frames may outlive statics
+    return *pool;
+}
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain - 1;
+}
+} // namespace
+
+void* detail::AllocateSequenceFrame(std::size_t size) {
+    const std::size_t k = ClassOf(size);
+    if (!kPooled || k >= kPooledClasses) return ::operator new(size);
+    FramePool& pool = Pool();
+    {
+        std::lock_guard lock(pool.mutex);
+        if (FreeFrame* f = pool.heads[k]) {
+            pool.heads[k] = f->next;
+            return f;
+        }
+    }
+    return ::operator new((k + 1) * kFrameGrain);
+}
+
+void detail::FreeSequenceFrame(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    const std::size_t k = ClassOf(size);
+    if (!kPooled || k >= kPooledClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FramePool& pool = Pool();
+    std::lock_guard lock(pool.mutex);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = pool.heads[k];
+    pool.heads[k] = f;
+}
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
     if (this != &other) {

@@ -10,6 +10,7 @@
 // ends, and an error that ends the awaited one is thrown again at the
 // `co_await`, so it ends the awaiting one too unless caught there.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <type_traits>
 #include <utility>
@@ -18,6 +19,13 @@ namespace wl {
 
 class Component;
 struct SequenceState;
+
+namespace detail {
+// Coroutine frames come from per-size free lists, so starting a sequence in
+// the steady state allocates nothing (frames live on the main thread).
+void* AllocateSequenceFrame(std::size_t size);
+void FreeSequenceFrame(void* frame, std::size_t size) noexcept;
+} // namespace detail
 
 class Sequence {
 public:
@@ -32,6 +40,11 @@ public:
     };
 
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::AllocateSequenceFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeSequenceFrame(frame, size);
+        }
+
         SequenceState* state = nullptr; // set when the sequence is started or awaited
         std::exception_ptr error;
         Handle awaiting; // the sequence that awaits this one, if any

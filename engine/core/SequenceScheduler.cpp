@@ -31,11 +31,20 @@ bool SequenceScheduler::Start(Component& owner, Sequence sequence, std::string n
                     owner.DebugName());
         return false;
     }
-    auto state = std::make_unique<SequenceState>();
+    std::unique_ptr<SequenceState> state;
+    if (spare_.empty()) {
+        state = std::make_unique<SequenceState>();
+    } else {
+        state = std::move(spare_.back());
+        spare_.pop_back();
+        std::string kept = std::move(state->name); // its buffer is reused below
+        *state = SequenceState{};
+        state->name = std::move(kept);
+    }
     state->handle = sequence.Release();
     state->current = state->handle;
     state->owner = &owner;
-    state->name = std::move(name);
+    state->name.assign(name);
     state->order = ++counter_;
     state->handle.promise().state = state.get();
     SequenceState& s = *state;
@@ -138,10 +147,15 @@ void SequenceScheduler::Resume(bool endOfFrame) {
 void SequenceScheduler::Compact() {
     if (!needsCompaction_) return;
     needsCompaction_ = false;
-    sequences_.erase(
-        std::remove_if(sequences_.begin(), sequences_.end(),
-                       [](const std::unique_ptr<SequenceState>& s) { return s->finished; }),
-        sequences_.end());
+    // Finished states are kept for later starts; the order of the others stays.
+    size_t kept = 0;
+    for (size_t i = 0; i < sequences_.size(); ++i) {
+        if (sequences_[i]->finished)
+            spare_.push_back(std::move(sequences_[i]));
+        else
+            sequences_[kept++] = std::move(sequences_[i]);
+    }
+    sequences_.resize(kept);
 }
 
 } // namespace wl

@@ -61,6 +61,7 @@ private:
 
     World& world_;
     std::vector<std::unique_ptr<SequenceState>> sequences_;
+    std::vector<std::unique_ptr<SequenceState>> spare_; // finished ones, for reuse
     std::uint64_t counter_ = 0;
     bool needsCompaction_ = false;
 };

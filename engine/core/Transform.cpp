@@ -99,8 +99,9 @@ void Transform::SetSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : WorldInternal::Roots(owner_.world());
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
+    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (it - list.begin() == index) return; // already there: the hierarchy is unchanged
     list.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
     WorldInternal::HierarchyChanged(owner_.world());
 }

@@ -11,9 +11,16 @@ namespace wl {
 namespace {
 World* gCurrent = nullptr;
 
+// Each world counts its shape changes from its own base, so that a number
+// seen in one world never names a state of another made at the same address.
+std::uint64_t NextVersionBase() {
+    static std::atomic<std::uint64_t> next{0};
+    return (next++) << 40;
+}
 } // namespace
 
-World::World() : sequences_(std::make_unique<SequenceScheduler>(*this)) {
+World::World()
+    : structureVersion_(NextVersionBase()), sequences_(std::make_unique<SequenceScheduler>(*this)) {
     previousCurrent_ = gCurrent;
     gCurrent = this;
     CreateEngineModules();
@@ -50,11 +57,13 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     }
     o->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     orderDirty_ = true;
+    ++structureVersion_;
     return o;
 }
 
 void World::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_) return;
+    ++structureVersion_;
     std::vector<GameObject*> subtree;
     CollectSubtree(*object, subtree);
     for (GameObject* o : subtree) {
@@ -126,30 +135,23 @@ GameObject* World::Instantiate(const GameObject& source, const Vec3& worldPositi
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
-    // Iterative pre-order walk over the roots in order.
-    std::vector<Transform*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-        stack.push_back(*it);
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        if (t->gameObject().pendingDestroy_) continue;
-        fn(t->gameObject());
-        const auto& kids = t->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back(*it);
-    }
+    Walk([&](GameObject& o) {
+        fn(o);
+        return false;
+    });
 }
 
 GameObject* World::Find(std::string_view name) const {
     GameObject* active = nullptr;
     GameObject* inactive = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (active || o.name != name) return;
-        if (o.activeInHierarchy())
+    Walk([&](GameObject& o) {
+        if (o.name != name) return false;
+        if (o.activeInHierarchy()) {
             active = &o;
-        else if (!inactive)
-            inactive = &o;
+            return true;
+        }
+        if (!inactive) inactive = &o;
+        return false;
     });
     return active ? active : inactive;
 }
@@ -166,15 +168,17 @@ GameObject* World::FindPath(std::string_view path) const {
         slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     GameObject* active = nullptr;
     GameObject* inactive = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (active || o.name != first) return;
-        if (rooted && o.parent()) return;
+    Walk([&](GameObject& o) {
+        if (o.name != first) return false;
+        if (rooted && o.parent()) return false;
         Transform* t = rest.empty() ? &o.transform() : o.transform().Find(rest);
-        if (!t || t->gameObject().pendingDestroy()) return;
-        if (t->gameObject().activeInHierarchy())
+        if (!t || t->gameObject().pendingDestroy()) return false;
+        if (t->gameObject().activeInHierarchy()) {
             active = &t->gameObject();
-        else if (!inactive)
-            inactive = &t->gameObject();
+            return true;
+        }
+        if (!inactive) inactive = &t->gameObject();
+        return false;
     });
     return active ? active : inactive;
 }
@@ -198,12 +202,15 @@ void World::ApplyActivityChange(GameObject& object, bool wasActive) {
     // Descendants are refreshed even when this object's state did not change,
     // since a re-parented object may sit under a different parent now.
     RefreshActive(object);
+    ++structureVersion_;
     const bool now = object.activeInHierarchy_;
     if (building_ || now == wasActive) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(object, subtree);
-    std::vector<Component*> comps;
-    for (GameObject* o : subtree)
+    ActivationLists& lists = AcquireLists();
+    lists.subtree.clear();
+    CollectSubtree(object, lists.subtree);
+    std::vector<Component*>& comps = lists.components;
+    comps.clear();
+    for (GameObject* o : lists.subtree)
         for (auto& c : o->components_)
             comps.push_back(c.get());
     if (now) {
@@ -214,14 +221,27 @@ void World::ApplyActivityChange(GameObject& object, bool wasActive) {
             StopSequences(*c, std::nullopt);
         }
     }
+    ReleaseLists();
+}
+
+World::ActivationLists& World::AcquireLists() {
+    if (listsInUse_ == lists_.size()) lists_.push_back(std::make_unique<ActivationLists>());
+    return *lists_[listsInUse_++];
 }
 
 void World::Activate(std::vector<Component*>& comps) {
-    std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
-        return a->type_->priority < b->type_->priority;
-    });
+    ActivationLists& lists = AcquireLists();
+    // Priority, then the given order: a plain sort on both keys needs no buffer.
+    auto& keys = lists.keys;
+    keys.clear();
+    for (std::uint32_t i = 0; i < comps.size(); ++i)
+        keys.emplace_back(comps[i]->type_->priority, i);
+    std::sort(keys.begin(), keys.end());
     // Hold weak references: a callback may destroy or deactivate what follows.
-    std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+    std::vector<Ref<Component>>& refs = lists.refs;
+    refs.clear();
+    for (const auto& k : keys)
+        refs.emplace_back(comps[k.second]);
     for (auto& r : refs) {
         Component* c = r.get();
         if (!c || !c->owner_->activeInHierarchy()) continue;
@@ -231,10 +251,13 @@ void World::Activate(std::vector<Component*>& comps) {
         }
         if (c->enabled_ && c->owner_->activeInHierarchy()) Enable(*c);
     }
+    refs.clear(); // the kept list holds no one's life token
+    ReleaseLists();
 }
 
 void World::ComponentAttached(Component& c) {
     orderDirty_ = true;
+    ++structureVersion_;
     if (building_ || !c.owner_->activeInHierarchy()) return;
     std::vector<Component*> one{&c};
     Activate(one);
@@ -243,6 +266,8 @@ void World::ComponentAttached(Component& c) {
 void World::Enable(Component& c) {
     if (c.live_ || c.owner_->pendingDestroy_) return;
     c.live_ = true;
+    ++structureVersion_;
+    startedDirty_ = true;
     if (!c.started_) ++pendingFirstFrames_;
     GuardedCall(c, "OnEnable", [&] { c.OnEnable(); });
 }
@@ -250,6 +275,8 @@ void World::Enable(Component& c) {
 void World::Disable(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    ++structureVersion_;
+    startedDirty_ = true;
     GuardedCall(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -258,6 +285,7 @@ void World::BeginBuild() {
 }
 
 void World::EndBuild(const std::vector<GameObject*>& roots) {
+    ++structureVersion_;
     if (building_ <= 0) {
         Log::Error("EndBuild without BeginBuild: ignored");
         building_ = 0;
@@ -286,15 +314,23 @@ void World::EndBuild(const std::vector<GameObject*>& roots) {
 
 const std::vector<Component*>& World::ExecutionOrder() {
     if (orderDirty_) {
-        order_.clear();
-        ForEachObject([&](GameObject& o) {
+        // Priority, then place in the walk: a plain sort on both keys needs no
+        // buffer, unlike a stable sort on the priority alone.
+        orderKeys_.clear();
+        Walk([&](GameObject& o) {
             for (auto& c : o.components_)
-                order_.push_back(c.get());
+                orderKeys_.push_back(
+                    {c->type_->priority, static_cast<std::uint32_t>(orderKeys_.size()), c.get()});
+            return false;
         });
-        std::stable_sort(order_.begin(), order_.end(), [](Component* a, Component* b) {
-            return a->type_->priority < b->type_->priority;
+        std::sort(orderKeys_.begin(), orderKeys_.end(), [](const OrderKey& a, const OrderKey& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.place < b.place;
         });
+        order_.clear();
+        for (const OrderKey& k : orderKeys_)
+            order_.push_back(k.component);
         orderDirty_ = false;
+        startedDirty_ = true; // its filtered copy follows
     }
     return order_;
 }
@@ -302,6 +338,17 @@ const std::vector<Component*>& World::ExecutionOrder() {
 void World::SnapshotOrder() {
     const auto& order = ExecutionOrder();
     snapshot_.assign(order.begin(), order.end());
+}
+
+void World::SnapshotStarted() {
+    const auto& order = ExecutionOrder();
+    if (startedDirty_) {
+        started_.clear();
+        for (Component* c : order)
+            if (c->live_ || c->started_) started_.push_back(c);
+        startedDirty_ = false;
+    }
+    snapshot_.assign(started_.begin(), started_.end());
 }
 
 // ---------------------------------------------------------------- frame
@@ -345,7 +392,7 @@ void World::Step(float delta) {
         modules_[i]->DispatchInput(*this);
 
     phase_ = FramePhase::Frame;
-    SnapshotOrder();
+    SnapshotStarted();
     for (Component* c : snapshot_)
         if (c->live_ && c->started_ && !c->owner_->pendingDestroy_)
             GuardedCall(*c, "OnFrame", [&] { c->OnFrame(); });
@@ -358,7 +405,7 @@ void World::Step(float delta) {
         modules_[i]->Animate(*this, time_.deltaTime);
 
     phase_ = FramePhase::AfterFrame;
-    SnapshotOrder();
+    SnapshotStarted();
     for (Component* c : snapshot_)
         if (c->live_ && c->started_ && !c->owner_->pendingDestroy_)
             GuardedCall(*c, "OnAfterFrame", [&] { c->OnAfterFrame(); });
@@ -400,6 +447,7 @@ void World::RunFirstFrames() {
     for (Component* c : snapshot_) {
         if (!c->live_ || c->started_ || c->owner_->pendingDestroy_) continue;
         c->started_ = true;
+        startedDirty_ = true;
         GuardedCall(*c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
     }
 }
@@ -464,6 +512,7 @@ void World::FlushDestroyed() {
                 std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                 list.end());
             orderDirty_ = true;
+            ++structureVersion_;
         }
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
@@ -503,6 +552,7 @@ void World::RemoveNow(GameObject& object) {
                                   [](const std::unique_ptr<GameObject>& p) { return !p->Alive(); }),
                    objects_.end());
     orderDirty_ = true;
+    ++structureVersion_;
 }
 
 void World::DestroyAllExcept(const std::vector<GameObject*>& keep) {

@@ -29,11 +29,13 @@
 #include "engine/core/Time.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wl {
@@ -104,8 +106,17 @@ public:
     template <class T> std::vector<T*> FindAll(bool includeInactive = false) const;
     // Every live object in hierarchy pre-order.
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    // The same walk for a callable `fn(GameObject&)` returning true to stop
+    // early (no function object, nothing allocated).
+    template <class F> bool Walk(F&& fn) const;
 
     const std::vector<Transform*>& Roots() const { return roots_; }
+    // Counts the changes of the tree's shape: objects made, re-parented,
+    // re-ordered, activated or deactivated, destroyed; components added,
+    // enabled, disabled or removed. What is derived from the tree (the layout's
+    // list of live objects, the drawing order) is rebuilt when it moved on.
+    // Numbers are never shared between worlds.
+    std::uint64_t structureVersion() const { return structureVersion_; }
 
     // ---- clocks, random ----
     Time& time() { return time_; }
@@ -159,10 +170,24 @@ private:
     void Enable(Component& c);
     void Disable(Component& c);
     void Activate(std::vector<Component*>& components);
+    // Working lists of one activation change, one set per nesting level (a
+    // callback may activate more), kept so activating allocates nothing.
+    struct ActivationLists {
+        std::vector<GameObject*> subtree;
+        std::vector<Component*> components;
+        std::vector<std::pair<int, std::uint32_t>> keys; // priority, place
+        std::vector<Ref<Component>> refs;
+    };
+    ActivationLists& AcquireLists();
+    void ReleaseLists() { --listsInUse_; }
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
     void RefreshActive(GameObject& object);
     const std::vector<Component*>& ExecutionOrder();
     void SnapshotOrder();
+    // The snapshot for the every-frame and after-update callbacks: only the
+    // components that are live or have started. No other can be called in
+    // those phases (first frames run before them), so the result is the same.
+    void SnapshotStarted();
     void RunFirstFrames();
     void FlushDestroyed();
     void RemoveNow(GameObject& object);
@@ -176,8 +201,19 @@ private:
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
     std::vector<Component*> order_;
+    struct OrderKey {
+        int priority;
+        std::uint32_t place; // in the hierarchy walk
+        Component* component;
+    };
+    std::vector<OrderKey> orderKeys_; // kept, so re-ordering allocates nothing
+    std::vector<std::unique_ptr<ActivationLists>> lists_;
+    std::size_t listsInUse_ = 0;
     std::vector<Component*> snapshot_;
+    std::vector<Component*> started_; // ExecutionOrder() filtered as SnapshotStarted says
+    bool startedDirty_ = true;        // a component enabled, disabled or started since
     bool orderDirty_ = true;
+    std::uint64_t structureVersion_ = 0;
     int pendingFirstFrames_ = 0;
 
     std::unique_ptr<SequenceScheduler> sequences_;
@@ -197,27 +233,48 @@ private:
 
 // ---- templates ----
 
+namespace detail {
+template <class F> bool WalkFrom(Transform* t, F& fn) {
+    GameObject& o = t->gameObject();
+    if (o.pendingDestroy()) return false;
+    if (fn(o)) return true;
+    // Index loop: `fn` may add children (they are visited too).
+    const auto& kids = t->children();
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (WalkFrom(kids[i], fn)) return true;
+    return false;
+}
+} // namespace detail
+
+template <class F> bool World::Walk(F&& fn) const {
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (detail::WalkFrom(roots_[i], fn)) return true;
+    return false;
+}
+
 template <class T> T* World::FindFirst() const {
     T* inactive = nullptr;
     T* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (found) return;
+    Walk([&](GameObject& o) {
         if (T* t = o.GetComponent<T>()) {
-            if (o.activeInHierarchy())
+            if (o.activeInHierarchy()) {
                 found = t;
-            else if (!inactive)
-                inactive = t;
+                return true;
+            }
+            if (!inactive) inactive = t;
         }
+        return false;
     });
     return found ? found : inactive;
 }
 
 template <class T> std::vector<T*> World::FindAll(bool includeInactive) const {
     std::vector<T*> out;
-    ForEachObject([&](GameObject& o) {
-        if (!includeInactive && !o.activeInHierarchy()) return;
-        for (T* t : o.GetComponents<T>())
-            out.push_back(t);
+    Walk([&](GameObject& o) {
+        if (!includeInactive && !o.activeInHierarchy()) return false;
+        for (const auto& c : o.components())
+            if (T* t = ComponentCast<T>(*c)) out.push_back(t);
+        return false;
     });
     return out;
 }

@@ -10,7 +10,10 @@ namespace wl {
 struct WorldInternal {
     // The top-level objects, for re-parenting.
     static std::vector<Transform*>& Roots(World& world) { return world.roots_; }
-    static void HierarchyChanged(World& world) { world.orderDirty_ = true; }
+    static void HierarchyChanged(World& world) {
+        world.orderDirty_ = true;
+        ++world.structureVersion_;
+    }
     static void ApplyActivityChange(World& world, GameObject& object, bool wasActive) {
         world.ApplyActivityChange(object, wasActive);
     }

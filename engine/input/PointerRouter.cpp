@@ -1,9 +1,9 @@
 #include "engine/input/PointerRouter.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/World.h"
 #include "engine/input/ScreenModule.h"
-#include "engine/core/GuardedCall.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Zone.h"
 #include "engine/physics/ZonePointerHandler.h"
@@ -21,7 +21,7 @@ bool HandlesDrag(Component& c) {
     return c.HandlesDrag();
 }
 bool HandlesZonePointer(Component& c) {
-    return dynamic_cast<ZonePointerHandler*>(&c) != nullptr;
+    return ComponentCast<ZonePointerHandler>(c) != nullptr;
 }
 
 template <class Accept> GameObject* NearestAbove(GameObject* hit, Accept&& accept) {
@@ -101,7 +101,7 @@ void PointerRouter::Down(Vec2 position) {
 
     if (GameObject* d = event_.dragged.get())
         ForEachLiveComponent(*d, HandlesDrag, [&](Component& c) {
-            if (auto* h = dynamic_cast<PotentialDragHandler*>(&c))
+            if (auto* h = ComponentCast<PotentialDragHandler>(c))
                 GuardedCall(c, "OnInitializePotentialDrag",
                             [&] { h->OnInitializePotentialDrag(event_); });
         });
@@ -115,7 +115,7 @@ void PointerRouter::Down(Vec2 position) {
     if (zoneObject)
         ForEachLiveComponent(*zoneObject, HandlesZonePointer, [&](Component& c) {
             GuardedCall(c, "OnZonePointerDown",
-                        [&] { dynamic_cast<ZonePointerHandler&>(c).OnZonePointerDown(event_); });
+                        [&] { ComponentCast<ZonePointerHandler>(c)->OnZonePointerDown(event_); });
         });
 }
 
@@ -164,7 +164,7 @@ void PointerRouter::Up(Vec2 position) {
     if (GameObject* z = zonePressed_.get(); Live(z))
         ForEachLiveComponent(*z, HandlesZonePointer, [&](Component& c) {
             GuardedCall(c, "OnZonePointerUp",
-                        [&] { dynamic_cast<ZonePointerHandler&>(c).OnZonePointerUp(event_); });
+                        [&] { ComponentCast<ZonePointerHandler>(c)->OnZonePointerUp(event_); });
         });
     zonePressed_.reset();
     event_.pressed.reset();

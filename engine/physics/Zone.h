@@ -30,6 +30,7 @@ struct ZoneShape;
 
 class Zone : public Component {
 public:
+    Zone() { AddKind(ComponentKind::Zone); }
     Vec2 offset{0, 0}; // centre in the object's local units
 
     // The zone placed in the world now; false when the zone is degenerate.
@@ -50,17 +51,22 @@ private:
     friend class PhysicsModule;
     std::uint64_t serial_ = 0;
 };
+WL_COMPONENT_KIND(Zone);
 
 class BoxZone : public Zone {
 public:
+    BoxZone() { AddKind(ComponentKind::BoxZone); }
     Vec2 size{1, 1};
     bool WorldShape(ZoneShape& out) const override;
 };
+WL_COMPONENT_KIND(BoxZone);
 
 class CircleZone : public Zone {
 public:
+    CircleZone() { AddKind(ComponentKind::CircleZone); }
     float radius = 0.5f;
     bool WorldShape(ZoneShape& out) const override;
 };
+WL_COMPONENT_KIND(CircleZone);
 
 } // namespace wl

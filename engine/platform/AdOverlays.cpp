@@ -100,11 +100,16 @@ void AdOverlays::Advance(double seconds) {
 
 std::vector<const AdOverlay*> AdOverlays::Visible() const {
     std::vector<const AdOverlay*> out;
+    Visible(out);
+    return out;
+}
+
+void AdOverlays::Visible(std::vector<const AdOverlay*>& out) const {
+    out.clear();
     for (const Entry& e : entries_)
         if (e.overlay.visible && !e.overlay.Modal()) out.push_back(&e.overlay);
     for (const Entry& e : entries_)
         if (e.overlay.visible && e.overlay.Modal()) out.push_back(&e.overlay);
-    return out;
 }
 
 bool AdOverlays::ModalOpen() const {

@@ -90,6 +90,8 @@ public:
 
     // The visible overlays in drawing order: banners, then the modal ones.
     std::vector<const AdOverlay*> Visible() const;
+    // The same into `out` (cleared first), which keeps its memory between frames.
+    void Visible(std::vector<const AdOverlay*>& out) const;
     bool ModalOpen() const;
     // Every overlay opened this run, by kind name, in order (the headless record).
     const std::vector<std::string>& Shown() const { return shown_; }

@@ -14,20 +14,30 @@ WL_COMPONENT(SceneTransition, -95) {
 }
 
 namespace {
-// The transition of the current world, remembered so queries need no search.
-Ref<SceneTransition>& Cached() {
-    static Ref<SceneTransition> cached;
+// The transition of the current world, remembered so queries need no search;
+// a world without one is searched again only once its tree changed shape.
+struct Remembered {
+    Ref<SceneTransition> transition;
+    const World* noneIn = nullptr;
+    std::uint64_t noneAt = 0;
+};
+Remembered& Cached() {
+    static Remembered cached;
     return cached;
 }
 
 SceneTransition* Existing() {
     World* w = World::Current();
     if (!w) return nullptr;
-    SceneTransition* t = Cached().get();
+    Remembered& c = Cached();
+    SceneTransition* t = c.transition.get();
     if (t && &t->world() == w) return t;
+    if (c.noneIn == w && c.noneAt == w->structureVersion()) return nullptr;
     GameObject* o = w->Find("SceneTransition");
     t = o ? o->GetComponent<SceneTransition>() : nullptr;
-    Cached() = Ref<SceneTransition>(t);
+    c.transition = Ref<SceneTransition>(t);
+    c.noneIn = t ? nullptr : w;
+    c.noneAt = w->structureVersion();
     return t;
 }
 } // namespace
@@ -39,7 +49,8 @@ SceneTransition* SceneTransition::Get() {
     GameObject* o = w->CreateObject("SceneTransition");
     o->MarkSurvivesLoads();
     auto* t = o->AddComponent<SceneTransition>();
-    Cached() = Ref<SceneTransition>(t);
+    Cached().transition = Ref<SceneTransition>(t);
+    Cached().noneIn = nullptr;
     return t;
 }
 

@@ -31,6 +31,7 @@ struct ButtonBinding {
 
 class Button : public Component {
 public:
+    Button() { AddKind(ComponentKind::Button); }
     bool interactable = true;
     std::vector<ButtonBinding> onClick;
     // Calls the bindings as a click would (when interactable).
@@ -42,6 +43,7 @@ public:
     bool HandlesPointer() const override { return true; }
     void OnPointerClick(const PointerEvent&) override;
 };
+WL_COMPONENT_KIND(Button);
 
 template <> struct FieldTraits<ButtonBinding> {
     static std::string Name() { return "button binding"; }

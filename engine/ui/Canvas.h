@@ -20,9 +20,11 @@ namespace wl {
 
 class Canvas : public Component {
 public:
+    Canvas() { AddKind(ComponentKind::Canvas); }
     void OnEnable() override; // starts the layout pass of this world
     int sortingOrder = 0;
     bool overrideSorting = false;
 };
+WL_COMPONENT_KIND(Canvas);
 
 } // namespace wl

@@ -18,8 +18,9 @@ namespace {
 template <class F> void ForEachGroup(const GameObject& object, F&& fn) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         for (const auto& c : t->gameObject().components()) {
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!g || !g->enabled()) continue;
+            if (!c->HasKind(ComponentKind::CanvasGroup)) continue;
+            auto* g = static_cast<const CanvasGroup*>(c.get());
+            if (!g->enabled()) continue;
             fn(*g);
             if (g->ignoreParentGroups) return;
         }

@@ -14,6 +14,7 @@ namespace wl {
 
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { AddKind(ComponentKind::CanvasGroup); }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -24,5 +25,6 @@ public:
     static bool InteractableAt(const GameObject& object);
     static bool BlocksRaycastsAt(const GameObject& object);
 };
+WL_COMPONENT_KIND(CanvasGroup);
 
 } // namespace wl

@@ -19,19 +19,26 @@ namespace wl {
 
 class Graphic : public Component {
 public:
+    Graphic() { AddKind(ComponentKind::Graphic); }
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
 };
 
+WL_COMPONENT_KIND(Graphic);
+
 class Image : public Graphic {
 public:
+    Image() { AddKind(ComponentKind::Image); }
     Sprite sprite;
 };
+WL_COMPONENT_KIND(Image);
 
 class RawImage : public Graphic {
 public:
+    RawImage() { AddKind(ComponentKind::RawImage); }
     Texture texture;
 };
+WL_COMPONENT_KIND(RawImage);
 
 enum class TextAlignment {
     UpperLeft,
@@ -47,10 +54,12 @@ enum class TextAlignment {
 
 class Text : public Graphic {
 public:
+    Text() { AddKind(ComponentKind::Text); }
     std::string text;
     int fontSize = 40;
     Font font{"ComicNeue"};
     TextAlignment alignment = TextAlignment::MiddleCenter;
 };
+WL_COMPONENT_KIND(Text);
 
 } // namespace wl

@@ -27,6 +27,7 @@ enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 
 class GridLayoutGroup : public Component {
 public:
+    GridLayoutGroup() { AddKind(ComponentKind::GridLayoutGroup); }
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
     GridAxis startAxis = GridAxis::Horizontal;
@@ -39,5 +40,6 @@ public:
     // Columns and rows used for `childCount` children in a rectangle of `size`.
     void CellCounts(int childCount, Vec2 size, int& columns, int& rows) const;
 };
+WL_COMPONENT_KIND(GridLayoutGroup);
 
 } // namespace wl

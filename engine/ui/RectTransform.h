@@ -59,6 +59,7 @@ struct RectLayoutState {
 
 class RectTransform : public Component {
 public:
+    RectTransform() { AddKind(ComponentKind::RectTransform); }
     void OnEnable() override; // starts the layout pass of this world
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -96,5 +97,6 @@ public:
     // for a canvas root, otherwise a zero-size rectangle at its origin.
     static Rect RectOf(const GameObject& object);
 };
+WL_COMPONENT_KIND(RectTransform);
 
 } // namespace wl

@@ -32,6 +32,7 @@ enum class ScrollMovement { Unrestricted, Elastic, Clamped };
 
 class ScrollRect : public Component, public PotentialDragHandler {
 public:
+    ScrollRect() { AddKind(ComponentKind::ScrollRect); }
     Ref<RectTransform> content;
     Ref<RectTransform> viewport; // empty: this object's rectangle
     bool horizontal = true;
@@ -75,5 +76,6 @@ private:
     Vec2 previousPosition_{0, 0};
     bool hasPrevious_ = false;
 };
+WL_COMPONENT_KIND(ScrollRect);
 
 } // namespace wl

@@ -11,14 +11,11 @@
 
 namespace wl {
 
-UiModule::UiModule(World& world) : world_(world) {
-    draw_.reserve(256);
-}
+UiModule::UiModule(World& world) : world_(world) {}
 
 const std::vector<DrawItem>& UiModule::Refresh() {
-    if (!inUse_) return draw_; // empty: without a canvas nothing is drawn
-    layout::Run(world_, &draw_);
-    return draw_;
+    if (inUse_) layout_.Run(world_); // else empty: without a canvas nothing is drawn
+    return layout_.drawList();
 }
 
 void UiModule::TreeBuilt(World&, GameObject& root) {
@@ -29,7 +26,8 @@ Graphic* UiModule::Raycast(Vec2 screen) const {
     const ScreenModule* m = world_.FindModule<ScreenModule>();
     const ViewGeometry view = m ? m->state.view : ViewGeometry{};
     const Vec3 world = view.ScreenToWorld({screen.x, screen.y, kCanvasPlaneDistance});
-    for (auto it = draw_.rbegin(); it != draw_.rend(); ++it) {
+    const std::vector<DrawItem>& draw = layout_.drawList();
+    for (auto it = draw.rbegin(); it != draw.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !it->blocksPointer || !Live(*g)) continue;
         // A graphic scaled to nothing covers nothing (its inverse would map every point inside).

@@ -5,6 +5,7 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/Math.h"
 #include "engine/ui/DrawOrder.h"
+#include "engine/ui/Layout.h"
 
 #include <vector>
 
@@ -27,8 +28,10 @@ public:
     // A renderer calls it from its own Render hook (which may run before this
     // module's) and draws the list; the pointer routing reads the same order.
     const std::vector<DrawItem>& Refresh();
+    // The same pass, also in a world that never had a rectangle (layout::Run).
+    void LayOut() { layout_.Run(world_); }
     // The list made by the last Refresh.
-    const std::vector<DrawItem>& drawList() const { return draw_; }
+    const std::vector<DrawItem>& drawList() const { return layout_.drawList(); }
     // Called when a rectangle or a canvas is enabled: from then on Refresh walks
     // the tree. A world that never has one (nothing to lay out or draw) skips it.
     void RectanglesInUse() { inUse_ = true; }
@@ -40,7 +43,7 @@ public:
 
 private:
     World& world_;
-    std::vector<DrawItem> draw_;
+    layout::Cache layout_;
     bool inUse_ = false;
 };
 

@@ -32,13 +32,10 @@ AdOverlayView::Box AdOverlayView::ToOutput(float x, float y, float width, float 
 }
 
 void AdOverlayView::FillBox(const Box& box, SDL_Color color) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    const SDL_FRect r{box.x, box.y, box.w, box.h};
-    SDL_RenderFillRectF(renderer_, &r);
+    out_.Fill({box.x, box.y, box.w, box.h}, color);
 }
 
-void AdOverlayView::Label(int slot, const std::string& text, float canvasSize, const Box& box,
+void AdOverlayView::Label(int slot, std::string_view text, float canvasSize, const Box& box,
                           SDL_Color color, bool wrap) {
     const int pixels = std::max(8, static_cast<int>(std::lround(canvasSize * scale_)));
     const int wrapWidth = wrap ? static_cast<int>(box.w * 0.9f) : 0;
@@ -46,19 +43,17 @@ void AdOverlayView::Label(int slot, const std::string& text, float canvasSize, c
     const TextCache::Rendered t =
         texts_.Get(&gLabelKeys[key], text, pixels, wrapWidth, LineAlign::Center);
     if (!t.texture) return;
-    SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t.texture, color.a);
     const SDL_FRect r{box.x + (box.w - static_cast<float>(t.width)) / 2,
                       box.y + (box.h - static_cast<float>(t.height)) / 2,
                       static_cast<float>(t.width), static_cast<float>(t.height)};
-    SDL_RenderCopyF(renderer_, t.texture, nullptr, &r);
+    out_.Copy(t.texture, r, color);
 }
 
 void AdOverlayView::Draw(const Viewport& viewport) {
     AdOverlays* overlays = Services::Overlays();
     if (!overlays) return;
-    const std::vector<const AdOverlay*> visible = overlays->Visible();
-    if (visible.empty()) return;
+    overlays->Visible(visible_);
+    if (visible_.empty()) return;
 
     viewport_ = viewport;
     const float w = static_cast<float>(viewport.picture.width);
@@ -68,10 +63,10 @@ void AdOverlayView::Draw(const Viewport& viewport) {
     bottom_ = (h - AdOverlays::kCanvasHeight * scale_) / 2;
     const SDL_Rect clip{viewport.picture.x, viewport.PictureTop(), viewport.picture.width,
                         viewport.picture.height};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    out_.Clip(&clip);
 
     int index = 0;
-    for (const AdOverlay* o : visible) {
+    for (const AdOverlay* o : visible_) {
         const int slot = (index++ % 64) * kSlotsPerOverlay;
         const OverlayRect& r = o->rect;
         const bool fullScreen = o->kind != OverlayKind::Banner &&
@@ -94,10 +89,14 @@ void AdOverlayView::Draw(const Viewport& viewport) {
                 FillBox(ToOutput(100, 400, 520, 24), kQuiet);
                 FillBox(ToOutput(100, 400, 520 * std::clamp(done, 0.0f, 1.0f), 24), kGo);
                 const int left = static_cast<int>(std::ceil(o->countdown));
-                Label(
-                    slot + 3,
-                    left > 0 ? fmt::format("Reward in {} s", left) : std::string("Reward earned!"),
-                    48, ToOutput(60, 440, 600, 110), left > 0 ? kInk : SDL_Color{46, 140, 40, 255});
+                char countdown[32];
+                const auto written =
+                    fmt::format_to_n(countdown, sizeof countdown, "Reward in {} s", left);
+                const std::string_view line =
+                    left > 0 ? std::string_view(countdown, std::min(written.size, sizeof countdown))
+                             : std::string_view("Reward earned!");
+                Label(slot + 3, line, 48, ToOutput(60, 440, 600, 110),
+                      left > 0 ? kInk : SDL_Color{46, 140, 40, 255});
             }
         } else {
             FillBox(box, o->kind == OverlayKind::ConsentForm ? kPaper : kWhite);
@@ -113,7 +112,8 @@ void AdOverlayView::Draw(const Viewport& viewport) {
                       true);
             } else {
                 const float textHeight = std::min(r.height, 60.0f);
-                Label(slot + 1, o->title + "  " + o->text, 28,
+                line_.assign(o->title).append("  ").append(o->text);
+                Label(slot + 1, line_, 28,
                       ToOutput(r.x + 90, r.y + (r.height - textHeight) / 2, r.width - 100,
                                textHeight),
                       kInk);
@@ -136,7 +136,7 @@ void AdOverlayView::Draw(const Viewport& viewport) {
             ++b;
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    out_.Clip(nullptr);
 }
 
 bool AdOverlayView::Press(float windowX, float windowY, const Viewport& viewport) {

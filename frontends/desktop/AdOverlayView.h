@@ -5,16 +5,28 @@
 // the frame. A person's taps reach them before the game: a tap on an overlay,
 // and any pointer event while a full-screen one is open, is theirs; so is the
 // back key, which closes a full-screen one.
+#include "DrawCommands.h"
 #include "TextCache.h"
 #include "Viewport.h"
 
 #include <SDL.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wl {
+struct AdOverlay;
+}
+
 namespace wl::desktop {
 
 class AdOverlayView {
 public:
-    AdOverlayView(SDL_Renderer* renderer, TextCache& texts) : renderer_(renderer), texts_(texts) {}
+    // Draws into `out`, with the labels' textures from `texts`.
+    AdOverlayView(DrawCommands& out, TextCache& texts) : out_(out), texts_(texts) {
+        visible_.reserve(16);
+    }
 
     // Draws the installed services' visible overlays (nothing when none are installed).
     void Draw(const Viewport& viewport);
@@ -27,12 +39,14 @@ private:
     };
     Box ToOutput(float x, float y, float width, float height) const;
     void FillBox(const Box& box, SDL_Color color);
-    void Label(int slot, const std::string& text, float canvasSize, const Box& box, SDL_Color color,
+    void Label(int slot, std::string_view text, float canvasSize, const Box& box, SDL_Color color,
                bool wrap = false);
     bool Press(float windowX, float windowY, const Viewport& viewport);
 
-    SDL_Renderer* renderer_;
+    DrawCommands& out_;
     TextCache& texts_;
+    std::vector<const AdOverlay*> visible_; // kept between frames
+    std::string line_;                      // a label put together, kept between frames
     Viewport viewport_;
     float scale_ = 1;             // output pixels per canvas unit
     float left_ = 0, bottom_ = 0; // the canvas's corner in engine screen pixels

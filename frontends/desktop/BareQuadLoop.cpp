@@ -28,25 +28,39 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer) {
 }
 } // namespace
 
+BareQuadFrames::BareQuadFrames(SDL_Renderer* renderer)
+    : renderer_(renderer), texture_(MakeTexture(renderer)) {}
+
+BareQuadFrames::~BareQuadFrames() {
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+double BareQuadFrames::Frame(const std::vector<SDL_FRect>& quads,
+                             const std::vector<SDL_Texture*>* textures) {
+    if (!texture_ || (textures && textures->size() != quads.size())) return 0;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 38, 30, 52, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(texture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture_, 255);
+    for (size_t i = 0; i < quads.size(); ++i)
+        SDL_RenderCopyF(renderer_, textures ? (*textures)[i] : texture_, nullptr, &quads[i]);
+    SDL_RenderPresent(renderer_);
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 double BareQuadLoop(SDL_Renderer* renderer, const std::vector<SDL_FRect>& quads, int frames,
                     const std::vector<SDL_Texture*>* textures) {
-    if (textures && textures->size() != quads.size()) return 0;
-    SDL_Texture* texture = MakeTexture(renderer);
-    if (!texture || frames <= 0) return 0;
-    SDL_RenderSetClipRect(renderer, nullptr);
-    const Uint64 start = SDL_GetPerformanceCounter();
+    if (frames <= 0) return 0;
+    BareQuadFrames bare(renderer);
+    double seconds = 0;
     for (int f = 0; f < frames; ++f) {
         for (SDL_Event e; SDL_PollEvent(&e);) {
         }
-        SDL_SetRenderDrawColor(renderer, 38, 30, 52, 255);
-        SDL_RenderClear(renderer);
-        for (size_t i = 0; i < quads.size(); ++i)
-            SDL_RenderCopyF(renderer, textures ? (*textures)[i] : texture, nullptr, &quads[i]);
-        SDL_RenderPresent(renderer);
+        seconds += bare.Frame(quads, textures);
     }
-    const double seconds =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-    SDL_DestroyTexture(texture);
     return seconds / frames;
 }
 

@@ -3,8 +3,11 @@
 #include "AdOverlayView.h"
 #include "AudioMixer.h"
 #include "BareQuadLoop.h"
+#include "DrawCommands.h"
+#include "FirstPictures.h"
 #include "FrameTiming.h"
 #include "InputTranslator.h"
+#include "RasterCache.h"
 #include "Renderer.h"
 #include "Screenshot.h"
 #include "SpriteCache.h"
@@ -16,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/Screen.h"
+#include "engine/platform/AppData.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/ServicesHost.h"
@@ -37,7 +41,6 @@ namespace {
 constexpr const char* kFontFile = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
 constexpr float kFixedDelta = 1.0f / 60.0f;
 constexpr int kDefaultScreenshotFrames = 60;
-constexpr int kBareLoopFrames = 300;
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -53,12 +56,21 @@ private:
     bool Start();
     void Frame();
     void FitPicture();
+    bool MustDraw() const;
+    void Pace();
     void Shoot(const std::string& file);
     int Finish();
 
     const Options& options_;
     bool automated_ = false;
     std::unique_ptr<Window> window_;
+    // This frame's renderer calls, and those of the picture on the screen.
+    DrawCommands drawn_, shown_;
+    std::uint64_t shownSprites_ = 0, shownTexts_ = 0; // the caches' changes when it was drawn
+    bool redraw_ = true; // the window's picture must be drawn again (shown, resized, exposed)
+    std::unique_ptr<BareQuadFrames> bare_;      // --timing: the yardstick
+    FirstPictures firstPictures_;               // rasterised while the window opens
+    std::unique_ptr<RasterCache> pictureCache_; // large pictures kept between runs
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<Renderer> renderer_;
@@ -78,7 +90,9 @@ private:
     bool quit_ = false;
     bool scriptEnded_ = false;
     double lastFrame_ = 0;
+    double nextFrame_ = 0; // when the next frame is due, without vsync
     double drawSeconds_ = 0;
+    int stillFrames_ = 0;        // frames not drawn again: the picture had not changed
     bool screenSaverOff_ = true; // SDL starts with the screen saver off
 };
 
@@ -104,6 +118,8 @@ bool Game::Start() {
     // The assets were chosen and checked before the display was opened (main).
     wardlark::Boot boot(options_.boot);
     boot.OpenPreferences();
+    // The last run's first pictures are rasterised meanwhile on other threads.
+    firstPictures_.Start(AssetCatalog::AssetsRoot());
     std::string error;
     const bool vsync = !automated_ && !options_.timing;
     // Runs that end by themselves draw the reference size, so their pictures compare;
@@ -125,9 +141,13 @@ bool Game::Start() {
     }
     if (saved && saved->fullScreen) window_->SetFullScreen(true);
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
+    pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
+    sprites_->UseDisk(pictureCache_.get());
+    sprites_->Adopt(firstPictures_.Take());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
-    renderer_ = std::make_unique<Renderer>(window_->renderer(), *sprites_, *texts_);
-    adOverlays_ = std::make_unique<AdOverlayView>(window_->renderer(), *texts_);
+    renderer_ = std::make_unique<Renderer>(window_->renderer(), drawn_, *sprites_, *texts_);
+    adOverlays_ = std::make_unique<AdOverlayView>(drawn_, *texts_);
+    if (options_.timing) bare_ = std::make_unique<BareQuadFrames>(window_->renderer());
     // A person closes the test ads by hand; runs that end by themselves leave
     // it to the service settings.
     if (!automated_ && !options_.autoplay) ServicesHost::SetAutoAnswerOverride(false);
@@ -143,7 +163,7 @@ bool Game::Start() {
     world_->SetRenderHook([this](World& w) {
         const double t = Now();
         renderer_->DrawScene(w);
-        drawSeconds_ = Now() - t;
+        drawSeconds_ += Now() - t;
     });
 
     if (auto e = boot.Start(*world_)) {
@@ -169,7 +189,7 @@ bool Game::Start() {
             return false;
         }
     }
-    lastFrame_ = Now();
+    lastFrame_ = nextFrame_ = Now();
     return true;
 }
 
@@ -183,6 +203,11 @@ void Game::FitPicture() {
 void Game::Frame() {
     WindowRequests requests;
     for (SDL_Event e; SDL_PollEvent(&e);) {
+        // Whatever happens to the window (shown, exposed, resized, moved to
+        // another screen), its picture is drawn again.
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+            e.type == SDL_RENDER_DEVICE_RESET)
+            redraw_ = true;
         if (!automated_ && adOverlays_->Handle(e, renderer_->viewport())) continue;
         // The automatic player alone drives its game: a person's mouse would break its drags.
         input_.Handle(*world_, e, renderer_->viewport(), !automated_ && !options_.autoplay,
@@ -207,7 +232,8 @@ void Game::Frame() {
     const float delta = automated_ ? kFixedDelta : static_cast<float>(start - lastFrame_);
     lastFrame_ = start;
     drawSeconds_ = 0;
-    world_->Step(delta);
+    drawn_.Clear();
+    world_->Step(delta); // the renderer records the scene's calls in the rendering phase
     const double stepped = Now();
 
     renderer_->DrawOverlays();
@@ -216,25 +242,65 @@ void Game::Frame() {
     done_ = (options_.frames >= 0 && frames_ >= std::max(options_.frames, 1)) || scriptEnded_ ||
             (!player_ && options_.frames < 0 && !options_.screenshot.empty() &&
              frames_ >= kDefaultScreenshotFrames);
-    if (!pendingShot_.empty()) Shoot(pendingShot_);
+    double played = stepped, presented = stepped;
+    if (MustDraw()) {
+        drawn_.Play(window_->renderer());
+        if (!pendingShot_.empty()) Shoot(pendingShot_);
+        if (done_ && !options_.screenshot.empty()) Shoot(options_.screenshot);
+        played = Now();
+        SDL_RenderPresent(window_->renderer());
+        presented = Now();
+        shown_.Swap(drawn_);
+        if (frames_ == 1) firstPictures_.Note(sprites_->FirstFrame());
+        shownSprites_ = sprites_->Changes();
+        shownTexts_ = texts_->Changes();
+        redraw_ = false;
+    } else {
+        ++stillFrames_;
+    }
     pendingShot_.clear();
-    if (done_ && !options_.screenshot.empty()) Shoot(options_.screenshot);
-    SDL_RenderPresent(window_->renderer());
     sprites_->EndFrame();
     texts_->EndFrame();
     if (mixer_.IsOpen()) {
         world_->Module<AudioOutput>().Voices(voices_);
         mixer_.Sync(voices_);
     }
-    timing_.Add(stepped - start, drawSeconds_, Now() - stepped);
+    if (options_.timing) {
+        timing_.Add(stepped - start - drawSeconds_, drawSeconds_ + (played - stepped),
+                    presented - played);
+        // A bare loop's frame of the same quads right after the game's, with the very
+        // textures and with one small texture in turn.
+        const bool same = frames_ % 2 == 0;
+        const QuadDrawer& quads = renderer_->quads();
+        timing_.AddBare(same, bare_->Frame(quads.Bounds(), same ? &quads.Textures() : nullptr));
+    }
 
     // A person's game runs at the target frame rate when the display does not pace it.
-    if (!automated_ && !options_.timing) {
-        const int fps =
-            DeviceSettings::TargetFrameRate() > 0 ? DeviceSettings::TargetFrameRate() : 60;
-        const double wait = 1.0 / fps - (Now() - start);
-        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
-    }
+    if (!automated_ && !options_.timing) Pace();
+}
+
+// A person's window draws a frame only when its picture differs from the one on
+// the screen (or the window asks for it); runs that end by themselves, and
+// --timing, draw every frame.
+bool Game::MustDraw() const {
+    if (automated_ || options_.timing || redraw_ || !pendingShot_.empty()) return true;
+    if (SDL_GetWindowFlags(window_->window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))
+        return false; // nothing of it can be seen
+    return !(drawn_ == shown_) || sprites_->Changes() != shownSprites_ ||
+           texts_->Changes() != shownTexts_;
+}
+
+// Sleeps until the next frame is due at the target frame rate (60 unless the
+// game asks for another): frames are counted from a steady start, so they do
+// not drift with the sleep's granularity; a frame that ran late starts the count anew.
+void Game::Pace() {
+    const int fps = DeviceSettings::TargetFrameRate() > 0 ? DeviceSettings::TargetFrameRate() : 60;
+    const double period = 1.0 / fps;
+    nextFrame_ += period;
+    const double now = Now();
+    if (nextFrame_ < now - period) nextFrame_ = now;
+    const double wait = nextFrame_ - now;
+    if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000));
 }
 
 void Game::Shoot(const std::string& file) {
@@ -248,6 +314,9 @@ void Game::Shoot(const std::string& file) {
 }
 
 int Game::Finish() {
+    if (!automated_ && !options_.timing)
+        Log::Infof("window: {} frames, {} of them still (the picture on the screen was kept)",
+                   frames_, stillFrames_);
     world_->SendQuit();
     Preferences::Instance().SaveIfDirty();
     if (!automated_) SaveWindowState(window_->State());
@@ -273,20 +342,6 @@ int Game::Finish() {
                                sprites_->RasterisedCount())
                        .c_str(),
                    stdout);
-        if (timing_.Frames() > 0) {
-            // The same quads with one small texture, then with the very textures drawn.
-            const std::vector<SDL_FRect> rects = quads.Bounds();
-            const std::vector<SDL_Texture*> textures = quads.Textures();
-            const double bare = BareQuadLoop(window_->renderer(), rects, kBareLoopFrames);
-            const double same =
-                BareQuadLoop(window_->renderer(), rects, kBareLoopFrames, &textures);
-            std::printf("  bare SDL2 loop, the same %zu quads, one 256 x 256 texture: %.3f ms per "
-                        "frame (ratio %.2f)\n",
-                        rects.size(), bare * 1000, bare > 0 ? timing_.AverageFrame() / bare : 0);
-            std::printf("  bare SDL2 loop, the same %zu quads and textures:          %.3f ms per "
-                        "frame (ratio %.2f; goal: within 1.3)\n",
-                        rects.size(), same * 1000, same > 0 ? timing_.AverageFrame() / same : 0);
-        }
     }
     std::fflush(stdout);
     return code;

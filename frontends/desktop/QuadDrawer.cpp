@@ -10,7 +10,7 @@ constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr int kWhiteSide = 4;
 } // namespace
 
-QuadDrawer::QuadDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
+QuadDrawer::QuadDrawer(SDL_Renderer* renderer, DrawCommands& out) : out_(out) {
     white_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                kWhiteSide, kWhiteSide);
     if (white_) {
@@ -53,8 +53,6 @@ void QuadDrawer::Draw(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Color col
         DrawSkewed(texture, c, color);
         return;
     }
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
     // A mirrored picture is its rectangle turned the other way with a horizontal flip.
     const bool mirrored = ux * vy - uy * vx > 0;
     const double angle = mirrored ? std::atan2(-uy, -ux) * kRadiansToDegrees
@@ -62,21 +60,13 @@ void QuadDrawer::Draw(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Color col
     const float cx = c[0].x + (ux + vx) / 2, cy = c[0].y + (uy + vy) / 2;
     const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     if (!mirrored && std::abs(angle) < 1e-3)
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        out_.Copy(texture, dst, color);
     else
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
-                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        out_.Copy(texture, dst, color, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 void QuadDrawer::DrawSkewed(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Color color) {
-    static constexpr SDL_FPoint kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i)
-        vertices[i] = {c[i], color, kUv[i]};
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+    out_.Quad(texture, c, color);
 }
 
 } // namespace wl::desktop

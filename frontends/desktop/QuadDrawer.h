@@ -1,5 +1,6 @@
 #pragma once
-// Draws textured or plain quads given by their four corners on the screen.
+// Draws textured or plain quads given by their four corners on the screen,
+// into a frame's list of renderer calls (DrawCommands.h).
 //
 // A quad that is a rectangle (turned or mirrored or not, the usual case) is
 // drawn with SDL_RenderCopyF / SDL_RenderCopyExF, the renderer's fastest path
@@ -7,6 +8,8 @@
 // falls back to SDL_RenderGeometry. Plain quads use a small white texture
 // tinted with their colour, so both kinds take the same path. Quads wholly
 // outside the clip rectangle are skipped.
+#include "DrawCommands.h"
+
 #include <SDL.h>
 
 #include <vector>
@@ -15,7 +18,8 @@ namespace wl::desktop {
 
 class QuadDrawer {
 public:
-    explicit QuadDrawer(SDL_Renderer* renderer);
+    // The small white texture of plain quads is made on `renderer`; the quads go to `out`.
+    QuadDrawer(SDL_Renderer* renderer, DrawCommands& out);
     ~QuadDrawer();
     QuadDrawer(const QuadDrawer&) = delete;
     QuadDrawer& operator=(const QuadDrawer&) = delete;
@@ -35,7 +39,7 @@ public:
 private:
     void DrawSkewed(SDL_Texture* texture, const SDL_FPoint corners[4], SDL_Color color);
 
-    SDL_Renderer* renderer_;
+    DrawCommands& out_;
     SDL_Texture* white_ = nullptr;
     std::vector<SDL_FRect> bounds_;
     std::vector<SDL_Texture*> textures_;

@@ -1,12 +1,13 @@
 #include "Renderer.h"
 
+#include "engine/anim/AnimationModule.h"
 #include "engine/anim/ParticleEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
 #include "engine/scene/SceneTransition.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/UiModule.h"
 #include "game/shell/ScreenFadeControl.h"
 
 #include <algorithm>
@@ -59,10 +60,21 @@ float VerticalOf(TextAlignment a) {
         return 0.5f;
     }
 }
+// The fade overlays drawn this frame, into a list kept between frames where the
+// game offers that form of the call.
+template <class Fade = wardlark::ScreenFadeControl> void DrawnFades(std::vector<Color>& out) {
+    if constexpr (requires { Fade::DrawnOverlays(out); })
+        Fade::DrawnOverlays(out);
+    else
+        out = Fade::DrawnOverlays();
+}
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts), quads_(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer, DrawCommands& out, SpriteCache& sprites,
+                   TextCache& texts)
+    : out_(out), sprites_(sprites), texts_(texts), quads_(renderer, out) {
+    effects_.reserve(64);
+}
 
 void Renderer::SetViewport(const Viewport& viewport) {
     viewport_ = viewport;
@@ -84,27 +96,34 @@ void Renderer::Corners(const Transform& t, const Rect& r, SDL_FPoint out[4]) con
 
 void Renderer::DrawScene(World& world) {
     geometry_ = Camera::Geometry();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, 255);
-    SDL_RenderClear(renderer_);
+    out_.ClearWindow(kBarColor);
     const SDL_Rect clip{viewport_.picture.x, viewport_.PictureTop(), viewport_.picture.width,
                         viewport_.picture.height};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    out_.Clip(&clip);
     quads_.BeginFrame({static_cast<float>(clip.x), static_cast<float>(clip.y),
                        static_cast<float>(clip.w), static_cast<float>(clip.h)});
 
-    layout::Run(world, &items_);
+    // The engine's user-interface module laid the world out in this rendering phase
+    // before this hook; its list is the one the pointer routing reads too.
+    const std::vector<DrawItem>& items = world.Module<UiModule>().drawList();
 
+    // The effects with particles to show, by sorting order, then in hierarchy order.
     effects_.clear();
     nextEffect_ = 0;
-    for (const ParticleEffect* e : world.FindAll<ParticleEffect>())
-        if (e->isActiveAndEnabled() && e->LiveParticleCount() > 0)
+    for (const ParticleEffect* e : world.Module<AnimationModule>().ParticleEffects())
+        if (e && e->isActiveAndEnabled() && e->LiveParticleCount() > 0)
             effects_.push_back({e, SortingOrderOf(e->gameObject())});
-    std::stable_sort(effects_.begin(), effects_.end(), [](const Effect& a, const Effect& b) {
-        return a.sortingOrder < b.sortingOrder;
+    std::sort(effects_.begin(), effects_.end(), [](const Effect& a, const Effect& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return DrawnBefore(a.effect->gameObject(), b.effect->gameObject());
     });
 
-    for (const DrawItem& item : items_) {
+    // The pictures of a new scene are rasterised together before it is drawn.
+    for (const DrawItem& item : items)
+        WantPicture(item);
+    sprites_.Prepare();
+
+    for (const DrawItem& item : items) {
         DrawEffectsUpTo(item.sortingOrder - 1);
         DrawGraphic(item);
     }
@@ -116,6 +135,30 @@ void Renderer::DrawEffectsUpTo(int sortingOrder) {
         DrawParticles(*effects_[nextEffect_++].effect);
 }
 
+DrawSize Renderer::SizeOf(const DrawItem& item, SDL_FPoint q[4]) const {
+    Corners(item.graphic->gameObject().transform(), item.rect, q);
+    const float sigma = geometry_.PixelsPerCanvasUnit();
+    return {Distance(q[0], q[3]), Distance(q[0], q[1]), item.rect.size.x * sigma,
+            item.rect.size.y * sigma};
+}
+
+void Renderer::WantPicture(const DrawItem& item) {
+    const Graphic& g = *item.graphic;
+    if (g.color.a * item.alpha < kInvisible) return;
+    const auto* image = dynamic_cast<const Image*>(&g);
+    const auto* raw = image ? nullptr : dynamic_cast<const RawImage*>(&g);
+    if (image ? !image->sprite : !raw || !raw->texture) return;
+    const std::string& name = image ? image->sprite.name : raw->texture.name;
+    if (sprites_.Ready(image ? SpriteCache::Kind::Sprite : SpriteCache::Kind::RawTexture, name))
+        return;
+    SDL_FPoint q[4];
+    const DrawSize size = SizeOf(item, q);
+    if (image)
+        sprites_.WantSprite(name, size);
+    else
+        sprites_.WantRawTexture(name, size);
+}
+
 void Renderer::DrawGraphic(const DrawItem& item) {
     const Graphic& g = *item.graphic;
     const float alpha = g.color.a * item.alpha;
@@ -125,10 +168,7 @@ void Renderer::DrawGraphic(const DrawItem& item) {
         return;
     }
     SDL_FPoint q[4];
-    Corners(g.gameObject().transform(), item.rect, q);
-    const float sigma = geometry_.PixelsPerCanvasUnit();
-    const DrawSize size{Distance(q[0], q[3]), Distance(q[0], q[1]), item.rect.size.x * sigma,
-                        item.rect.size.y * sigma};
+    const DrawSize size = SizeOf(item, q);
     SDL_Texture* texture = nullptr;
     if (const auto* image = dynamic_cast<const Image*>(&g)) {
         if (image->sprite) texture = sprites_.Sprite(image->sprite.name, size);
@@ -189,19 +229,19 @@ void Renderer::DrawParticles(const ParticleEffect& effect) {
 
 void Renderer::Fill(SDL_Color color) {
     if (color.a == 0) return;
-    const SDL_Rect picture{viewport_.picture.x, viewport_.PictureTop(), viewport_.picture.width,
-                           viewport_.picture.height};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, &picture);
+    const SDL_FRect picture{
+        static_cast<float>(viewport_.picture.x), static_cast<float>(viewport_.PictureTop()),
+        static_cast<float>(viewport_.picture.width), static_cast<float>(viewport_.picture.height)};
+    out_.Fill(picture, color);
 }
 
 void Renderer::DrawOverlays() {
-    for (const Color& c : wardlark::ScreenFadeControl::DrawnOverlays())
+    DrawnFades(fades_);
+    for (const Color& c : fades_)
         Fill(ToSdl(c, c.a));
     const float cover = SceneTransition::CoverAlpha();
     if (cover > 0) Fill({kBarColor.r, kBarColor.g, kBarColor.b, Byte(cover)});
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    out_.Clip(nullptr);
 }
 
 } // namespace wl::desktop

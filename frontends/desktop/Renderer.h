@@ -1,11 +1,10 @@
 #pragma once
-// Draws a world's picture with SDL2's renderer: the graphics the layout pass
-// lists, in drawing order (canvas sorting order, then the hierarchy), with
-// position, rotation, scale, colour and the visibility groups' alpha; the
-// particles of each effect after the graphics of its sorting order; then the
-// full-screen overlays (the fade controls' colours and the scene transition's
-// cover). Everything is clipped to the picture; the rest of the window shows
-// the letterbox bars.
+// Draws a world's picture into a frame's list of SDL2 renderer calls
+// (DrawCommands.h): the graphics the engine's layout pass listed, in drawing order (canvas sorting
+// order, then the hierarchy), with position, rotation, scale, colour and the visibility groups'
+// alpha; the particles of each effect after the graphics of its sorting order; then the full-screen
+// overlays (the fade controls' colours and the scene transition's cover). Everything is clipped to
+// the picture; the rest of the window shows the letterbox bars.
 #include "QuadDrawer.h"
 #include "SpriteCache.h"
 #include "TextCache.h"
@@ -28,12 +27,14 @@ namespace wl::desktop {
 
 class Renderer {
 public:
-    Renderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts);
+    // Textures are made on `renderer`; the frame's calls go to `out`.
+    Renderer(SDL_Renderer* renderer, DrawCommands& out, SpriteCache& sprites, TextCache& texts);
 
     void SetViewport(const Viewport& viewport);
     const Viewport& viewport() const { return viewport_; }
 
-    // Clears the window and draws the scene (the engine's rendering phase).
+    // Clears the window and draws the scene (the engine's rendering phase, after the
+    // layout brought the list of graphics up to date).
     void DrawScene(World& world);
     // Draws the current world's overlays over the picture (after the frame's
     // after-render callbacks, which record them).
@@ -46,6 +47,10 @@ private:
         const ParticleEffect* effect;
         int sortingOrder;
     };
+    // The size a graphic is drawn at, and its corners (output pixels) in `q`.
+    DrawSize SizeOf(const DrawItem& item, SDL_FPoint q[4]) const;
+    // Names a picture the frame draws that has no texture yet (SpriteCache::Want...).
+    void WantPicture(const DrawItem& item);
     void DrawGraphic(const DrawItem& item);
     void DrawText(const DrawItem& item, const Text& text, float alpha);
     void DrawParticles(const ParticleEffect& effect);
@@ -55,14 +60,14 @@ private:
     SDL_FPoint ToOutput(const Vec3& world) const;
     void Fill(SDL_Color color);
 
-    SDL_Renderer* renderer_;
+    DrawCommands& out_;
     SpriteCache& sprites_;
     TextCache& texts_;
     QuadDrawer quads_;
     Viewport viewport_;
     ViewGeometry geometry_;
-    std::vector<DrawItem> items_;
     std::vector<Effect> effects_;
+    std::vector<Color> fades_;
     std::size_t nextEffect_ = 0;
 };
 

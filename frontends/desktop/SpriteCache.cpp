@@ -4,8 +4,10 @@
 #include "engine/platform/Png.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace wl::desktop {
 namespace {
@@ -13,7 +15,8 @@ constexpr double kSizeStep = 1.2;          // sizes are rounded up to powers of 
 constexpr std::uint64_t kKeepFrames = 300; // an unused size lives about five seconds
 constexpr int kMaxSide = 4096;
 constexpr int kSoftDotSize = 64;
-constexpr int kSettleFrames = 8; // a new size is rasterised once drawn this many frames in a row
+constexpr int kSettleFrames = 8;    // a new size is rasterised once drawn this many frames in a row
+constexpr unsigned kMaxThreads = 8; // rasterising a scene's pictures together
 
 // The next size step at or above `pixels`.
 int Stepped(float pixels) {
@@ -45,11 +48,92 @@ SDL_Texture* SpriteCache::RawTexture(const std::string& name, const DrawSize& si
     return Get(textures_, "textures", name, size);
 }
 
-SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std::string& name,
-                              const DrawSize& size) {
+SpriteCache::Picture& SpriteCache::Find(Pictures& pictures, const char* folder,
+                                        const std::string& name) {
     auto it = pictures.find(name);
     if (it == pictures.end()) it = pictures.emplace(name, Load(folder, name)).first;
-    Picture& picture = it->second;
+    return it->second;
+}
+
+bool SpriteCache::Ready(Kind kind, const std::string& name) const {
+    const Pictures& pictures = kind == Kind::Sprite ? sprites_ : textures_;
+    const auto it = pictures.find(name);
+    if (it == pictures.end()) return false;
+    const Picture& p = it->second;
+    return p.failed || p.bitmap || !p.variants.empty() || p.prepared || p.queued;
+}
+
+void SpriteCache::WantSprite(const std::string& name, const DrawSize& size) {
+    Want(sprites_, "sprites", name, size);
+}
+
+void SpriteCache::WantRawTexture(const std::string& name, const DrawSize& size) {
+    Want(textures_, "textures", name, size);
+}
+
+void SpriteCache::Want(Pictures& pictures, const char* folder, const std::string& name,
+                       const DrawSize& size) {
+    Picture& picture = Find(pictures, folder, name);
+    if (picture.failed || !picture.svg || !picture.variants.empty() || picture.queued ||
+        picture.prepared)
+        return;
+    // The size Get gives a picture's first texture.
+    const int w = std::max(Stepped(size.width), Stepped(size.unscaledWidth));
+    const int h = std::max(Stepped(size.height), Stepped(size.unscaledHeight));
+    picture.queued = true;
+    jobs_.push_back({&picture, w, h, std::nullopt});
+}
+
+void SpriteCache::Prepare() {
+    if (jobs_.empty()) return;
+    std::atomic<size_t> next{0};
+    // Each job renders its own document into its own pixels: nothing is shared.
+    auto work = [&] {
+        for (size_t i = next++; i < jobs_.size(); i = next++) {
+            Job& job = jobs_[i];
+            std::string ignored; // a failure is reported when the picture is drawn
+            job.image = Render(*job.picture, job.width, job.height, &ignored);
+        }
+    };
+    const unsigned threads =
+        std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
+                            static_cast<unsigned>(jobs_.size())});
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    for (Job& job : jobs_) {
+        job.picture->queued = false;
+        if (!job.image) continue;
+        job.picture->prepared = std::move(job.image);
+        job.picture->preparedWidth = job.width;
+        job.picture->preparedHeight = job.height;
+    }
+    jobs_.clear();
+}
+
+void SpriteCache::Adopt(std::vector<FirstPicture> pictures) {
+    for (FirstPicture& p : pictures) {
+        if (!p.svg || !p.image) continue;
+        Pictures& map = p.folder == "textures" ? textures_ : sprites_;
+        if (map.count(p.name)) continue;
+        Picture& picture = map[p.name];
+        picture.svg = std::move(p.svg);
+        if (disk_)
+            picture.document =
+                RasterCache::DocumentKey(root_ + "/" + p.folder + "/" + p.name + ".svg");
+        picture.prepared = std::move(p.image);
+        picture.preparedWidth = p.width;
+        picture.preparedHeight = p.height;
+    }
+}
+
+SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std::string& name,
+                              const DrawSize& size) {
+    Picture& picture = Find(pictures, folder, name);
     if (picture.failed) return nullptr;
     if (picture.bitmap) return picture.bitmap;
 
@@ -100,7 +184,12 @@ bool SpriteCache::Settled(Picture& picture, int w, int h) {
 SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const std::string& name,
                                     int w, int h) {
     std::string error;
-    auto image = picture.svg->Rasterise(w, h, &error);
+    std::optional<RasterImage> image;
+    if (picture.prepared && picture.preparedWidth == w && picture.preparedHeight == h)
+        image = std::move(picture.prepared);
+    else
+        image = Render(picture, w, h, &error);
+    picture.prepared.reset();
     SDL_Texture* texture = image ? Upload(*image) : nullptr;
     if (!texture) {
         Log::Errorf("{} '{}': {}", folder, name, image ? std::string(SDL_GetError()) : error);
@@ -109,7 +198,17 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
     }
     ++rasterised_;
     picture.variants.push_back({w, h, texture, frame_});
+    if (frame_ == 1) firstFrame_.push_back({folder, name, w, h, std::nullopt, std::nullopt});
     return texture;
+}
+
+std::optional<RasterImage> SpriteCache::Render(const Picture& picture, int w, int h,
+                                               std::string* error) const {
+    if (disk_)
+        if (auto kept = disk_->Find(picture.document, w, h)) return kept;
+    auto image = picture.svg->Rasterise(w, h, error);
+    if (image && disk_) disk_->Keep(picture.document, *image);
+    return image;
 }
 
 SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& name) {
@@ -120,6 +219,7 @@ SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& na
         std::filesystem::exists(base / (name + ".svg"), ec)) {
         std::string error;
         picture.svg = SvgDocument::Open((base / (name + ".svg")).string(), &error);
+        if (disk_) picture.document = RasterCache::DocumentKey((base / (name + ".svg")).string());
         if (!picture.svg) {
             Log::Errorf("{} '{}': {}", folder, name, error);
             picture.failed = true;
@@ -152,6 +252,7 @@ SDL_Texture* SpriteCache::Upload(const RasterImage& image) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        image.width, image.height);
     if (!t) return nullptr;
+    ++changes_;
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
@@ -187,6 +288,7 @@ void SpriteCache::EndFrame() {
             for (size_t i = 0; i < vs.size();) {
                 if (frame_ - vs[i].lastUsed > kKeepFrames) {
                     SDL_DestroyTexture(vs[i].texture);
+                    ++changes_;
                     vs[i] = vs.back();
                     vs.pop_back();
                 } else {

@@ -10,6 +10,13 @@
 // the texture it has instead of rasterising every step. A size not used for a
 // few seconds is dropped. A picture that cannot be read is reported once and
 // then draws as a plain rectangle.
+//
+// The first textures of the pictures that arrive together (a new scene's) are
+// rasterised in parallel: the renderer names the pictures it is about to draw
+// (Want), Prepare rasterises those that have no texture yet on several threads,
+// and the drawing then finds them ready; what is drawn is the same.
+#include "FirstPictures.h"
+#include "RasterCache.h"
 #include "SvgRaster.h"
 
 #include <SDL.h>
@@ -40,6 +47,22 @@ public:
     SDL_Texture* Sprite(const std::string& name, const DrawSize& size);
     // The same for a raw image's texture.
     SDL_Texture* RawTexture(const std::string& name, const DrawSize& size);
+    enum class Kind { Sprite, RawTexture };
+    // Whether the picture has a texture already (or cannot have one): nothing to prepare.
+    bool Ready(Kind kind, const std::string& name) const;
+    // A picture about to be drawn at `size`, before Sprite / RawTexture is asked for it.
+    void WantSprite(const std::string& name, const DrawSize& size);
+    void WantRawTexture(const std::string& name, const DrawSize& size);
+    // Rasterises the wanted pictures that have no texture yet, in parallel.
+    void Prepare();
+    // Keeps large rasterised pictures in `disk` and looks for them there first (the
+    // cache outlives this one's use of it).
+    void UseDisk(const RasterCache* disk) { disk_ = disk; }
+    // Takes pictures rasterised ahead (FirstPictures.h); each is used if it is drawn at
+    // the size it was made for.
+    void Adopt(std::vector<FirstPicture> pictures);
+    // The pictures rasterised in the first drawn frame, at their sizes.
+    const std::vector<FirstPicture>& FirstFrame() const { return firstFrame_; }
     // A round, soft-edged white dot (particles without a sprite).
     SDL_Texture* SoftDot();
 
@@ -47,6 +70,8 @@ public:
     void EndFrame();
     int TextureCount() const;
     int RasterisedCount() const { return rasterised_; } // rasterisations so far
+    // Counts every texture made or dropped (see TextCache::Changes).
+    std::uint64_t Changes() const { return changes_; }
 
 private:
     struct Variant {
@@ -61,10 +86,20 @@ private:
     };
     struct Picture {
         std::optional<SvgDocument> svg; // vector pictures
+        std::uint64_t document = 0;     // the SVG file's key in the disk cache
         SDL_Texture* bitmap = nullptr;  // PNG pictures: one texture at their own size
         bool failed = false;
         std::vector<Variant> variants;
         std::vector<Wanted> wanted;
+        // The first texture's pixels, rasterised ahead by Prepare.
+        std::optional<RasterImage> prepared;
+        int preparedWidth = 0, preparedHeight = 0;
+        bool queued = false; // waiting in the jobs of Prepare
+    };
+    struct Job {
+        Picture* picture = nullptr;
+        int width = 0, height = 0;
+        std::optional<RasterImage> image;
     };
     using Pictures = std::map<std::string, Picture, std::less<>>;
 
@@ -73,15 +108,25 @@ private:
     SDL_Texture* Rasterise(Picture& picture, const char* folder, const std::string& name, int w,
                            int h);
     bool Settled(Picture& picture, int w, int h);
+    Picture& Find(Pictures& pictures, const char* folder, const std::string& name);
+    void Want(Pictures& pictures, const char* folder, const std::string& name,
+              const DrawSize& size);
     Picture Load(const char* folder, const std::string& name);
     SDL_Texture* Upload(const RasterImage& image);
+    // The picture at w x h: from the disk cache, else rendered (and kept there).
+    std::optional<RasterImage> Render(const Picture& picture, int w, int h,
+                                      std::string* error) const;
 
     SDL_Renderer* renderer_;
     std::string root_;
     Pictures sprites_, textures_;
+    std::vector<Job> jobs_;
+    const RasterCache* disk_ = nullptr;
+    std::vector<FirstPicture> firstFrame_;
     SDL_Texture* softDot_ = nullptr;
     std::uint64_t frame_ = 1;
     int rasterised_ = 0;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace wl::desktop

@@ -44,7 +44,7 @@ TTF_Font* TextCache::FontOfSize(int pixelSize) {
     return font;
 }
 
-TextCache::Rendered TextCache::Get(const void* owner, const std::string& text, int pixelSize,
+TextCache::Rendered TextCache::Get(const void* owner, std::string_view text, int pixelSize,
                                    int wrapWidth, LineAlign align) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     wrapWidth = std::max(wrapWidth, 0);
@@ -55,6 +55,7 @@ TextCache::Rendered TextCache::Get(const void* owner, const std::string& text, i
         return label.rendered;
 
     if (label.rendered.texture) SDL_DestroyTexture(label.rendered.texture);
+    ++changes_;
     label.rendered = {};
     label.made = true;
     label.text = text;
@@ -67,8 +68,8 @@ TextCache::Rendered TextCache::Get(const void* owner, const std::string& text, i
 
     TTF_SetFontWrappedAlign(font, WrapAlignOf(align));
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, label.text.c_str(), white,
+                                                          static_cast<Uint32>(wrapWidth));
     if (!surface) {
         Log::Errorf("text '{}': {}", text, TTF_GetError());
         return label.rendered;
@@ -87,6 +88,7 @@ void TextCache::EndFrame() {
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.rendered.texture) SDL_DestroyTexture(it->second.rendered.texture);
+            ++changes_;
             it = labels_.erase(it);
         } else {
             ++it;

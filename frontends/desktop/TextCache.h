@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace wl::desktop {
 
@@ -28,11 +29,14 @@ public:
     // The texture of `text` for the label `owner` at `pixelSize`, wrapped at `wrapWidth`
     // pixels (0: only at line breaks), its lines aligned. Null texture for empty text
     // or when the font cannot be read (reported once).
-    Rendered Get(const void* owner, const std::string& text, int pixelSize, int wrapWidth,
+    Rendered Get(const void* owner, std::string_view text, int pixelSize, int wrapWidth,
                  LineAlign align);
 
     void EndFrame();
     int TextureCount() const { return static_cast<int>(labels_.size()); }
+    // Counts every texture made or dropped: a frame drawn with the same textures as
+    // the last one, and the same count, looks the same.
+    std::uint64_t Changes() const { return changes_; }
 
 private:
     struct Label {
@@ -51,6 +55,7 @@ private:
     std::map<const void*, Label> labels_;
     bool reported_ = false;
     std::uint64_t frame_ = 1;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace wl::desktop

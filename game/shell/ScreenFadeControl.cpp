@@ -64,13 +64,23 @@ void ScreenFadeControl::OnAfterRender() {
 
 std::vector<wl::Color> ScreenFadeControl::DrawnOverlays() {
     std::vector<wl::Color> out;
-    wl::World* world = wl::World::Current();
-    if (!world) return out;
-    const std::uint64_t frame = world->time().frameCount;
-    for (const ScreenFadeControl* control : world->FindAll<ScreenFadeControl>())
-        if (control->drawnInFrame_ != 0 && control->drawnInFrame_ == frame)
-            out.push_back(control->color);
+    DrawnOverlays(out);
     return out;
+}
+
+void ScreenFadeControl::DrawnOverlays(std::vector<wl::Color>& out) {
+    out.clear();
+    wl::World* world = wl::World::Current();
+    if (!world) return;
+    const std::uint64_t frame = world->time().frameCount;
+    world->Walk([&](wl::GameObject& o) {
+        if (!o.activeInHierarchy()) return false;
+        for (const auto& c : o.components())
+            if (const auto* control = wl::ComponentCast<ScreenFadeControl>(*c))
+                if (control->drawnInFrame_ != 0 && control->drawnInFrame_ == frame)
+                    out.push_back(control->color);
+        return false;
+    });
 }
 
 } // namespace wardlark

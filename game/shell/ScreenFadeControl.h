@@ -23,6 +23,9 @@ public:
     // The colours of the overlays drawn in the latest frame of the current
     // world, in drawing order.
     static std::vector<wl::Color> DrawnOverlays();
+    // The same into `out` (cleared first), for a caller that keeps its list
+    // between frames: nothing is allocated once it is large enough.
+    static void DrawnOverlays(std::vector<wl::Color>& out);
 
     void OnCreate() override;
     void OnAfterRender() override;

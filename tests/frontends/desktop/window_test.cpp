@@ -159,6 +159,61 @@ TEST_F(Window, ScreenshotOfTheMainMenuHasTheWindowsSizeAndAPicture) {
     EXPECT_LT(sameAsCorner, static_cast<std::size_t>(image.width / 4 * image.height / 4 * 0.98));
 }
 
+// The second start rasterises the first frame's pictures while the window opens,
+// from the note the first run left, and finds its large pictures in the picture
+// cache; a damaged note or cache file is ignored. The first frame looks the same
+// every time.
+TEST_F(Window, TheFirstFrameIsTheSameWithTheNoteAndCacheOfItsPicturesOrDamagedOnes) {
+    const auto firstFrame = [&](const std::string& name) {
+        const fs::path file = dir / (name + ".png");
+        EXPECT_EQ(RunWindow("--frames 1 --size 720x1280 --screenshot '" + file.string() + "'"), 0)
+            << output;
+        return Shot(file);
+    };
+    const wl::RgbaImage fresh = firstFrame("fresh");
+    const fs::path note = dir / "data" / "window-first-pictures.txt";
+    const fs::path cache = dir / "data" / "picture-cache";
+    ASSERT_TRUE(fs::exists(note)) << "the first run notes its first frame's pictures";
+    ASSERT_FALSE(fs::is_empty(cache)) << "the first run keeps its large pictures";
+    const wl::RgbaImage noted = firstFrame("noted");
+    std::ofstream(note) << "sprites ../../../etc/passwd 10 10\nsprites splash_bg 99999 3\n"
+                           "textures\nsprites splash_bg 851 1470 extra\nsprites logo -4 7\n"
+                           "sprites logo 12 12\n";
+    int damaged = 0;
+    for (const auto& kept : fs::directory_iterator(cache)) {
+        // Cut short, one of them with its magic intact.
+        const auto size = fs::file_size(kept.path());
+        fs::resize_file(kept.path(), damaged++ % 2 ? size / 2 : 3);
+    }
+    const wl::RgbaImage broken = firstFrame("damaged");
+    ASSERT_EQ(fresh.width, noted.width);
+    ASSERT_EQ(fresh.width, broken.width);
+    EXPECT_TRUE(fresh.pixels == noted.pixels) << "the pictures made ahead or kept are the same";
+    EXPECT_TRUE(fresh.pixels == broken.pixels) << "a damaged note or cache changes nothing";
+}
+
+// A person's window (no vsync on the virtual display) paces itself and draws a
+// frame only when its picture changed: on a still scene nearly every frame is
+// kept as it is on the screen.
+TEST_F(Window, APersonsWindowOnAStillSceneKeepsItsPicture) {
+    // Closed by a signal after a while, as a person closes it.
+    const fs::path person = dir / "person.sh";
+    std::ofstream(person) << "#!/bin/sh\n'" << program.string()
+                          << "' \"$@\" & game=$!\nsleep 4\nkill -TERM $game\nwait $game\n";
+    fs::permissions(person, fs::perms::owner_all, fs::perm_options::add);
+    program = person;
+    ASSERT_EQ(RunWindow("--assets '" + Fixture() + "' --scene Still --size 720x1280"), 0) << output;
+    int frames = 0, still = 0;
+    const auto at = output.find("window: ");
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + at, "window: %d frames, %d of them still", &frames, &still), 2)
+        << output;
+    EXPECT_GT(frames, 5) << output;
+    EXPECT_LE(frames, 60 * 4 + 60) << "paced at 60 frames a second\n" << output;
+    EXPECT_GE(still, frames - 10) << output;
+}
+
 TEST_F(Window, DrawsInDrawingOrderWithAlphaRotationScaleSpritesTextAndParticles) {
     const fs::path file = dir / "check.png";
     ASSERT_EQ(RunWindow("--assets '" + Fixture() +

@@ -1,0 +1,151 @@
+// Frames of the real "Level" scene of patient 0, started as the headless
+// runner starts it, with the pointer moving every frame through wl::Input:
+// at rest (nothing touched), the first tool (the sponge) picked up and dragged
+// around below the patient, and the sponge rubbed on its targets until they
+// are clean (then the level starts again, untimed, and the rubbing goes on).
+// Goal: a frame costs at most 1 % of a 60 Hz frame (167 µs) and allocates
+// nothing (allocs_per_frame = 0).
+#include "alloc_counter.h"
+#include "support/GameBench.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/tools/HoldItemOverItem.h"
+#include "game/tools/ItemDragScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+using namespace wl;
+using namespace wl::bench;
+
+const std::string kSponge = "Canvas/LevelMenu/PhasesMover/InnerItems/Sponge";
+constexpr float kPointerSpeed = 40; // pixels per frame: 2,400 per second
+
+// The level, settled, with the sponge in hand; null (and the state skipped) when that fails.
+struct Level {
+    std::unique_ptr<GameRun> run;
+    GameObject* tool = nullptr;
+    wardlark::HoldItemOverItem* hold = nullptr;
+    wardlark::ItemDragScript* drag = nullptr;
+    Vec2 pointer{0, 0};
+
+    std::optional<std::string> Start(bool pickUp) {
+        run = std::make_unique<GameRun>("Level", 0);
+        if (run->error()) return run->error();
+        run->Seconds(2); // the level's opening: tools come in, the patient settles
+        tool = run->Find(kSponge);
+        hold = tool ? tool->GetComponent<wardlark::HoldItemOverItem>() : nullptr;
+        drag = tool ? tool->GetComponent<wardlark::ItemDragScript>() : nullptr;
+        if (!hold || !drag) return "no sponge in the level";
+        if (!pickUp) return std::nullopt;
+        // A tool is taken by its picture, 50 units above its place in the row.
+        pointer = ScreenCentre(*tool) + Vec2(0, 50);
+        run->Down(pointer);
+        run->Frames(3);
+        if (!drag->isHoldingItem) return "the sponge was not picked up";
+        return std::nullopt;
+    }
+    World& world() { return run->world(); }
+};
+
+void BM_LevelFrame_AtRest(benchmark::State& state) {
+    Level level;
+    if (auto error = level.Start(false)) return state.SkipWithError(error->c_str());
+    AllocationMeter meter;
+    std::int64_t frames = 0;
+    meter.Start();
+    for (auto _ : state) {
+        level.world().Step();
+        ++frames;
+    }
+    meter.Stop();
+    meter.Report(state, frames);
+}
+BENCHMARK(BM_LevelFrame_AtRest);
+
+// The sponge goes round a circle below the patient, one turn a second.
+void BM_LevelFrame_ToolDragged(benchmark::State& state) {
+    Level level;
+    if (auto error = level.Start(true)) return state.SkipWithError(error->c_str());
+    const Vec2 centre(360, 330);
+    long frame = 0;
+    const auto step = [&] {
+        level.pointer = Towards(level.pointer, OnCircle(centre, 120, frame++, 60), kPointerSpeed);
+        level.run->Move(level.pointer);
+        level.world().Step();
+    };
+    for (int i = 0; i < 60; ++i) // to the circle, and once round it
+        step();
+    AllocationMeter meter;
+    std::int64_t frames = 0;
+    meter.Start();
+    for (auto _ : state) {
+        step();
+        ++frames;
+    }
+    meter.Stop();
+    meter.Report(state, frames);
+    state.counters["holding"] = level.drag->isHoldingItem ? 1 : 0;
+}
+BENCHMARK(BM_LevelFrame_ToolDragged);
+
+// The sponge's zone is steered onto its first unfinished target and circles
+// there (a rub); once every target is clean the level starts again, untimed.
+void BM_LevelFrame_ToolRubbedOnTarget(benchmark::State& state) {
+    auto level = std::make_unique<Level>();
+    if (auto error = level->Start(true)) return state.SkipWithError(error->c_str());
+    long frame = 0;
+    std::int64_t frames = 0, restarts = 0, cleaned = 0, rubbing = 0;
+    const auto step = [&] {
+        wardlark::HoldItemOverItem& hold = *level->hold;
+        GameObject* target = nullptr;
+        for (std::size_t i = 0; i < hold.targetItems.size(); ++i)
+            if (!(i < hold.itemsDone.size() && hold.itemsDone[i])) {
+                target = hold.targetItems[i].get();
+                break;
+            }
+        if (target) {
+            const Vec2 zone = ZoneCentre(*level->tool);
+            const Vec2 goal = OnCircle(ZoneCentre(*target), 28, frame, 24);
+            if (Distance(zone, ZoneCentre(*target)) < 60) ++rubbing;
+            level->pointer = Towards(level->pointer, level->pointer + (goal - zone), kPointerSpeed);
+            level->run->Move(level->pointer);
+        }
+        ++frame;
+        level->world().Step();
+    };
+    const auto finished = [&] {
+        return level->hold->CheckIfAllItemsAreFinished() || !level->drag->isHoldingItem;
+    };
+    AllocationMeter meter;
+    meter.Start();
+    for (auto _ : state) {
+        step();
+        ++frames;
+        if (finished()) {
+            meter.Stop();
+            state.PauseTiming();
+            if (level->hold->CheckIfAllItemsAreFinished()) ++cleaned;
+            ++restarts;
+            level = std::make_unique<Level>();
+            if (auto error = level->Start(true)) {
+                state.SkipWithError(error->c_str());
+                break;
+            }
+            state.ResumeTiming();
+            meter.Start();
+        }
+    }
+    meter.Stop();
+    meter.Report(state, frames);
+    state.counters["frames_on_target"] =
+        static_cast<double>(rubbing) / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["levels_cleaned"] = static_cast<double>(cleaned);
+    state.counters["restarts"] = static_cast<double>(restarts);
+}
+BENCHMARK(BM_LevelFrame_ToolRubbedOnTarget);
+
+} // namespace

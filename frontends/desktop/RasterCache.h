@@ -1,0 +1,44 @@
+#pragma once
+// Rasterised pictures kept on disk between runs (the app data folder's
+// "picture-cache"), so a large picture that took a long time to render comes
+// back in a few milliseconds when its scene opens again. A picture is found by
+// the bytes of its SVG file, the SVG library's version and the size it is
+// rasterised at: an edited picture is simply not found. The pixels are stored
+// exactly (run-length coded), and a damaged or foreign file is not used. Only
+// large pictures are kept, and the folder is emptied when it grows past a bound.
+#include "SvgRaster.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wl::desktop {
+
+class RasterCache {
+public:
+    // Pictures of fewer pixels are quick to render and not kept.
+    static constexpr int kMinPixels = 256 * 256;
+    static constexpr std::uintmax_t kMaxBytes = 96u << 20;
+
+    // An empty folder disables the cache.
+    explicit RasterCache(std::filesystem::path folder);
+
+    // What identifies a document's pictures: a hash of its file's bytes (0 when unreadable).
+    static std::uint64_t DocumentKey(const std::string& svgFile);
+    // The picture of `document` at width x height, when kept. Safe on any thread.
+    std::optional<RasterImage> Find(std::uint64_t document, int width, int height) const;
+    // Keeps a picture just rasterised (large ones only).
+    void Keep(std::uint64_t document, const RasterImage& image) const;
+
+    // The file format, for tests: the bytes of an image and back (nullopt when damaged).
+    static std::string Encode(const RasterImage& image);
+    static std::optional<RasterImage> Decode(std::string_view bytes);
+
+private:
+    std::filesystem::path File(std::uint64_t document, int width, int height) const;
+    std::filesystem::path folder_;
+};
+
+} // namespace wl::desktop
