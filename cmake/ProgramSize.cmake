@@ -6,7 +6,7 @@
 # drops what no program reaches. Symbols are hidden: nothing is exported from
 # a program. Release code is compiled for size (-Os); the files the frame spends
 # its time in (measured with perf on the automatic player and with the frame
-# benchmarks) keep -O3, see wardlark_hot_sources below. Stripping is left to
+# benchmarks) stay at -O2, see wardlark_hot_sources below. Stripping is left to
 # installing and packaging (`cmake --install --strip`, the Debian package), so
 # the builds developers run keep their symbols.
 
@@ -69,18 +69,20 @@ function(wardlark_whole_library name library)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
 endfunction()
 
-# The files the frame loop spends its time in, compiled at -O3 in release
-# builds (the level every file had before the programs were sized for
-# shipping): the world's object walk and transforms, the layout and draw
-# order, the physics step, zones and shapes, the animation clock, track
-# bindings and particles, the synthesiser's inner loops, pointer routing, the
-# tools' dragging and overlap handling, and the window's frame loop, renderer
-# and mixer. Everything else is compiled for size: loading, menus, services,
-# and the component files whose bulk is their field descriptions (optimised
-# for speed, each of ScrollRect, Animator, AudioSource, Graphic, Canvas and
-# CanvasGroup grows by 23 to 35 KB for no measurable gain in the frame
-# benchmarks; Zone and ParticleEffect grow as much, but their steps run twice
-# as fast).
+# The files the frame loop spends its time in, compiled at -O2 in release
+# builds: the world's object walk and transforms, the layout and draw order,
+# the physics step, zones and shapes, the animation clock, track bindings and
+# particles, the synthesiser's inner loops, pointer routing, the tools'
+# dragging and overlap handling, and the window's frame loop, renderer,
+# drawing lists and mixer. Everything else is compiled for size: loading,
+# menus, services, and the component files whose bulk is their field
+# descriptions (optimised for speed, each of ScrollRect, Animator,
+# AudioSource, Graphic, Canvas and CanvasGroup grows by 23 to 35 KB for no
+# measurable gain in the frame benchmarks, as do the tools' HoldItemOverItem
+# and ItemDragScript by 35 to 40 KB; Zone and ParticleEffect grow as much,
+# but their steps run twice as fast). -O3 on these files (the level release
+# builds had for everything before) makes the window 25 KB larger for no
+# difference the benchmarks can tell from noise.
 set(WARDLARK_HOT_ENGINE_SOURCES
     engine/core/World.cpp engine/core/Transform.cpp engine/core/GameObject.cpp
     engine/core/Component.cpp engine/core/Sequence.cpp engine/core/SequenceScheduler.cpp
@@ -90,20 +92,19 @@ set(WARDLARK_HOT_ENGINE_SOURCES
     engine/anim/ParticleEffect.cpp
     engine/audio/Synth.cpp
     engine/input/Input.cpp engine/input/InputModule.cpp engine/input/PointerRouter.cpp)
-set(WARDLARK_HOT_GAME_SOURCES
-    game/tools/HoldItemOverItem.cpp game/tools/HoldItemOverItemTargets.cpp
-    game/tools/ItemDragScript.cpp game/tools/DragMotion.cpp)
+set(WARDLARK_HOT_GAME_SOURCES game/tools/HoldItemOverItemTargets.cpp game/tools/DragMotion.cpp)
 set(WARDLARK_HOT_DESKTOP_SOURCES
-    frontends/desktop/Renderer.cpp frontends/desktop/QuadDrawer.cpp frontends/desktop/AudioMixer.cpp
-    frontends/desktop/Game.cpp frontends/desktop/Viewport.cpp frontends/desktop/BareQuadLoop.cpp)
+    frontends/desktop/Renderer.cpp frontends/desktop/DrawCommands.cpp frontends/desktop/QuadDrawer.cpp
+    frontends/desktop/AudioMixer.cpp frontends/desktop/Game.cpp frontends/desktop/Viewport.cpp
+    frontends/desktop/BareQuadLoop.cpp)
 
 # Compiles the given files (paths from the source root) of the targets made in
-# TARGET's folder at -O3 in release builds.
+# TARGET's folder at -O2 in release builds.
 function(wardlark_hot_sources target)
   set(files "")
   foreach(file ${ARGN})
     list(APPEND files ${CMAKE_SOURCE_DIR}/${file})
   endforeach()
   set_property(SOURCE ${files} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
-               "$<$<CONFIG:Release>:-O3>")
+               "$<$<CONFIG:Release>:-O2>")
 endfunction()
