@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and plays the installed game from
 # there: headless for a few frames, in the window under Xvfb with a screenshot,
-# moved to another prefix, and with its assets folder damaged. Validates the
+# moved to another prefix, and with its assets folder damaged. The installed
+# programs are stripped, and the installed (packed) assets pass the content
+# check and draw the splash exactly as the source assets do. Validates the
 # desktop entry and the AppStream metadata.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
@@ -12,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
+cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 
 for f in bin/wardlark bin/wardlark-headless share/wardlark/scenes.json share/wardlark/Levels.xml \
          share/wardlark/sprites/logo.svg share/wardlark/sounds share/applications/$app.desktop \
@@ -25,6 +27,17 @@ for size in 16 24 32 48 64 128 256 512; do
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size} px icon is $(identify -format '%wx%h' "$icon")"
 done
 
+# Each program is one stripped binary holding the engine and the game.
+for program in wardlark wardlark-headless; do
+  if readelf -S "$prefix/bin/$program" | grep -q '\.symtab'; then fail "$program is not stripped"; fi
+  if readelf -d "$prefix/bin/$program" | grep -q 'libwardlark'; then fail "$program needs a library of the game"; fi
+  echo "$program: $(stat -c %s "$prefix/bin/$program") bytes"
+done
+[ ! -e "$prefix/lib/wardlark" ] || fail "libraries of the game are installed"
+echo "assets: $(du -s --block-size=1 "$prefix/share/wardlark" | cut -f1) bytes on disk," \
+  "$(du -s --apparent-size --block-size=1 "$prefix/share/wardlark" | cut -f1) bytes of files"
+if find "$prefix/share/wardlark" -name '*.md' | grep -q .; then fail "documentation is installed with the assets"; fi
+
 # The installed programs run from anywhere with a fresh data folder, and never
 # read the source or build folder: the same holds once the prefix is moved.
 cd "$work"
@@ -36,6 +49,8 @@ run_headless() {
   if grep -E "error|cannot|missing" "$work/headless.err"; then fail "headless run logged errors"; fi
 }
 run_headless "$prefix"
+"$prefix/bin/wardlark-headless" --check >"$work/check.out" 2>&1 ||
+  { cat "$work/check.out"; fail "the installed assets do not pass the content check"; }
 mv "$prefix" "$work/moved"
 prefix=$work/moved
 run_headless "$prefix"
@@ -54,6 +69,12 @@ if command -v xvfb-run >/dev/null; then
   [ "$(identify -format '%wx%h' "$work/shot.png")" = "720x1280" ] || fail "screenshot size"
   colours=$(identify -format '%k' "$work/shot.png")
   [ "$colours" -gt 50 ] || fail "the screenshot is nearly blank ($colours colours)"
+  # The packed assets draw exactly as the source assets do.
+  XDG_DATA_HOME=$work/source-xdg xvfb-run -a -s '-screen 0 1400x1400x24' "$build/frontends/desktop/wardlark" \
+    --frames 30 --screenshot "$work/source-shot.png" >"$work/source.out" 2>&1 ||
+    { cat "$work/source.out"; fail "the built window failed"; }
+  differing=$(compare -metric AE "$work/shot.png" "$work/source-shot.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] || fail "the installed game draws $differing pixels differently from the built one"
   # A run that ends by itself leaves the player's window state alone.
   [ ! -e "$XDG_DATA_HOME/wardlark/window.json" ] || fail "an automated run saved the window state"
 
