@@ -3,8 +3,8 @@
 // the drawing order kept. It also counts how often the tree's shape changed
 // per frame, since each change makes the layout rebuild its list of active
 // objects. Goal: a small part of the whole Level frame, allocating nothing.
-#include "alloc_counter.h"
 #include "support/GameBench.h"
+#include "support/MeasureSteps.h"
 
 #include "engine/core/World.h"
 #include "engine/ui/UiModule.h"
@@ -23,15 +23,8 @@ void BM_LevelLayoutRefresh(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) // every buffer at its working size
         benchmark::DoNotOptimize(ui.Refresh().size());
     const std::uint64_t shapeBefore = run.world().structureVersion();
-    AllocationMeter meter;
-    std::int64_t passes = 0;
-    meter.Start();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ui.Refresh().size());
-        ++passes;
-    }
-    meter.Stop();
-    meter.Report(state, passes, "pass");
+    const std::int64_t passes = MeasureSteps(
+        state, [&] { benchmark::DoNotOptimize(ui.Refresh().size()); }, "pass");
     state.counters["shape_changes_per_pass"] =
         static_cast<double>(run.world().structureVersion() - shapeBefore) /
         static_cast<double>(passes);

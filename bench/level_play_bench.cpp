@@ -7,6 +7,7 @@
 // nothing (allocs_per_frame = 0).
 #include "alloc_counter.h"
 #include "support/GameBench.h"
+#include "support/MeasureSteps.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -54,15 +55,7 @@ struct Level {
 void BM_LevelFrame_AtRest(benchmark::State& state) {
     Level level;
     if (auto error = level.Start(false)) return state.SkipWithError(error->c_str());
-    AllocationMeter meter;
-    std::int64_t frames = 0;
-    meter.Start();
-    for (auto _ : state) {
-        level.world().Step();
-        ++frames;
-    }
-    meter.Stop();
-    meter.Report(state, frames);
+    MeasureSteps(state, [&] { level.world().Step(); });
 }
 BENCHMARK(BM_LevelFrame_AtRest);
 
@@ -79,15 +72,7 @@ void BM_LevelFrame_ToolDragged(benchmark::State& state) {
     };
     for (int i = 0; i < 60; ++i) // to the circle, and once round it
         step();
-    AllocationMeter meter;
-    std::int64_t frames = 0;
-    meter.Start();
-    for (auto _ : state) {
-        step();
-        ++frames;
-    }
-    meter.Stop();
-    meter.Report(state, frames);
+    MeasureSteps(state, step);
     state.counters["holding"] = level.drag->isHoldingItem ? 1 : 0;
 }
 BENCHMARK(BM_LevelFrame_ToolDragged);

@@ -10,6 +10,7 @@
 // nothing allocated (allocs_per_frame = 0).
 #include "alloc_counter.h"
 #include "support/GameBench.h"
+#include "support/MeasureSteps.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -157,15 +158,7 @@ void BM_PanelFrame(benchmark::State& state, const Panel& panel) {
     };
     for (int i = 0; i < 60; ++i)
         step();
-    AllocationMeter meter;
-    std::int64_t frames = 0;
-    meter.Start();
-    for (auto _ : state) {
-        step();
-        ++frames;
-    }
-    meter.Stop();
-    meter.Report(state, frames);
+    MeasureSteps(state, step);
     state.counters["panel_open"] = popup->activeInHierarchy() ? 1 : 0;
     state.SetLabel(how);
 }
