@@ -3,11 +3,24 @@
 #include "engine/core/Log.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace wl {
 namespace {
 
 constexpr double kCountdownDone = 1e-6;
+
+// A full-screen test ad with its close button.
+AdOverlay FullScreenAd(OverlayKind kind, std::string title, std::string text) {
+    AdOverlay o;
+    o.kind = kind;
+    o.title = std::move(title);
+    o.text = std::move(text);
+    o.rect = AdOverlays::FullScreen();
+    o.buttons.push_back(AdOverlays::CloseButton());
+    return o;
+}
 
 AdError LoadError(const std::string& outcome) {
     return {outcome == "no-fill" ? "No fill." : "Network error: the test server did not answer."};
@@ -134,12 +147,7 @@ public:
             });
             return;
         }
-        AdOverlay o;
-        o.kind = OverlayKind::AppOpen;
-        o.title = "Welcome back!";
-        o.text = "App-open ad";
-        o.rect = AdOverlays::FullScreen();
-        o.buttons.push_back(AdOverlays::CloseButton());
+        AdOverlay o = FullScreenAd(OverlayKind::AppOpen, "Welcome back!", "App-open ad");
         overlay_ = core->overlays.Open(
             std::move(o),
             [self](int) {
@@ -258,12 +266,8 @@ void LocalAdsWrapper::ShowInterstitial() {
         // One full-screen ad at a time, as the networks do.
         if (core_->overlays.ModalOpen()) return;
         ++interstitials_;
-        AdOverlay o;
-        o.kind = OverlayKind::Interstitial;
-        o.title = "Interstitial";
-        o.text = "Tap X to go back to the game";
-        o.rect = AdOverlays::FullScreen();
-        o.buttons.push_back(AdOverlays::CloseButton());
+        AdOverlay o =
+            FullScreenAd(OverlayKind::Interstitial, "Interstitial", "Tap X to go back to the game");
         auto id = std::make_shared<int>(0);
         *id = core_->overlays.Open(
             std::move(o), [this, id](int) { core_->overlays.Close(*id); }, AdOverlays::kClose,
@@ -286,14 +290,10 @@ void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinis
         }
         ++rewarded_;
         const double length = core_->settings.rewardedVideoSeconds;
-        AdOverlay o;
-        o.kind = OverlayKind::RewardedVideo;
-        o.title = "Rewarded video";
-        o.text = "Watch to the end for the reward";
-        o.rect = AdOverlays::FullScreen();
+        AdOverlay o = FullScreenAd(OverlayKind::RewardedVideo, "Rewarded video",
+                                   "Watch to the end for the reward");
         o.countdown = length;
         o.countdownLength = length;
-        o.buttons.push_back(AdOverlays::CloseButton());
         auto id = std::make_shared<int>(0);
         const double autoAfter =
             core_->settings.rewardedAutoAnswer == "complete" ? length + 0.05 : length / 2;

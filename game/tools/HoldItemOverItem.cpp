@@ -287,16 +287,7 @@ void HoldItemOverItem::StopHoldingItem() {
 // ---------------------------------------------------------------- looks
 
 pieces::ToolParts HoldItemOverItem::Parts() const {
-    return {.tool = *this,
-            .tutorialPanel = tutorialObjectHolder.get(),
-            .buttonBar = buttonsHolder.get(),
-            .tutorialPictureSlot = tutorialImageHolder.get(),
-            .tutorialPicture = &thisItemTutorialImage,
-            .checkIconHolder = tutorialCheckImageObjectHolder.get(),
-            .doneMark = finishedUsingItemMarkHolder.get(),
-            .activeLook = activeItemGraphicsHolder.get(),
-            .inactiveLook = inactiveItemGraphicsHoler.get(),
-            .makesPatientSad = thisItemMakesCharacterSad};
+    return pieces::PartsOf(*this);
 }
 
 void HoldItemOverItem::PlayToolIdle() {

@@ -289,16 +289,7 @@ void TapingItem::SendHomeAndFreeMovement() {
 // ---------------------------------------------------------------- helpers
 
 pieces::ToolParts TapingItem::Parts() const {
-    return {.tool = *this,
-            .tutorialPanel = tutorialObjectHolder.get(),
-            .buttonBar = buttonsHolder.get(),
-            .tutorialPictureSlot = tutorialImageHolder.get(),
-            .tutorialPicture = &thisItemTutorialImage,
-            .checkIconHolder = tutorialCheckImageObjectHolder.get(),
-            .doneMark = finishedUsingItemMarkHolder.get(),
-            .activeLook = activeItemGraphicsHolder.get(),
-            .inactiveLook = inactiveItemGraphicsHoler.get(),
-            .makesPatientSad = thisItemMakesCharacterSad};
+    return pieces::PartsOf(*this);
 }
 
 std::string TapingItem::TappingHintName() const {

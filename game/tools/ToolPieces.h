@@ -139,6 +139,21 @@ struct ToolParts {
     bool makesPatientSad = false;
 };
 
+// The parts of a tool whose fields carry the tools' shared names (the hold
+// tool and the tap tool).
+template <class Tool> ToolParts PartsOf(const Tool& tool) {
+    return {.tool = tool,
+            .tutorialPanel = tool.tutorialObjectHolder.get(),
+            .buttonBar = tool.buttonsHolder.get(),
+            .tutorialPictureSlot = tool.tutorialImageHolder.get(),
+            .tutorialPicture = &tool.thisItemTutorialImage,
+            .checkIconHolder = tool.tutorialCheckImageObjectHolder.get(),
+            .doneMark = tool.finishedUsingItemMarkHolder.get(),
+            .activeLook = tool.activeItemGraphicsHolder.get(),
+            .inactiveLook = tool.inactiveItemGraphicsHoler.get(),
+            .makesPatientSad = tool.thisItemMakesCharacterSad};
+}
+
 // Hides the button bar and shows the tutorial panel.
 void ShowTutorial(const ToolParts& parts);
 // A tool is picked up: the indicators of its unfinished targets show, the
