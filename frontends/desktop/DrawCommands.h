@@ -4,6 +4,11 @@
 // were not made again in between) look the same, so a still screen need not be
 // drawn and presented again. The lists keep their memory from frame to frame:
 // a steady frame allocates nothing.
+//
+// Two lists also tell which part of the window differs between their pictures
+// (ChangesFrom), and a list can be played into a part of the window alone.
+#include "DamageRegion.h"
+
 #include <SDL.h>
 
 #include <vector>
@@ -32,6 +37,19 @@ public:
 
     // Plays the list on `renderer`.
     void Play(SDL_Renderer* renderer) const;
+    // Plays the list inside `area` alone: the pixels outside it are left as they are,
+    // those inside come out as Play would draw them. The list must begin by clearing
+    // the window.
+    void Play(SDL_Renderer* renderer, const SDL_Rect& area) const;
+    // The part of the window (of the size `out` was reset to) where this list's
+    // picture may differ from that of `shown`, when both are drawn on the same
+    // textures: the calls that differ, when the lists call the same kinds on the
+    // same textures in the same order, apart from calls added or removed in one
+    // place; else the whole window.
+    void ChangesFrom(const DrawCommands& shown, DamageRegion& out) const;
+    // Whether the list begins by clearing the window with an opaque colour (what a
+    // partial Play needs).
+    bool StartsOpaque() const;
     bool operator==(const DrawCommands& other) const;
     std::size_t Size() const { return commands_.size(); }
 
@@ -49,6 +67,13 @@ private:
     };
     static_assert(sizeof(Command) == 8 + 8 + 32 + 16);
     Command& Add(Kind kind, SDL_Color color);
+    // The output pixels a call may change (for a clip: those it decides on), within `window`.
+    static SDL_Rect BoxOf(const Command& c, const SDL_Rect& window);
+    // Plays one call that draws (not a clear or a clip).
+    static void Draw(SDL_Renderer* renderer, const Command& c);
+    static bool SameShape(const Command& a, const Command& b) {
+        return a.kind == b.kind && a.texture == b.texture;
+    }
 
     std::vector<Command> commands_;
 };

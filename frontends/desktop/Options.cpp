@@ -42,7 +42,11 @@ frontend::OptionParser Parser(Options& o) {
           [&o](const std::string& v) {
               o.record = v;
               return !v.empty();
-          }}});
+          }},
+         {"--partial-present", "",
+          "draw and present only what changed in each frame also in runs that end by "
+          "themselves, where the display allows it; their screenshots show the screen",
+          [&o](const std::string&) { return o.partialPresent = true; }}});
 }
 } // namespace
 
