@@ -394,7 +394,7 @@ void Game::Shoot(const std::string& file) {
 }
 
 int Game::Finish() {
-    if (!automated_ && !options_.timing)
+    if ((!automated_ && !options_.timing) || options_.partialPresent)
         Log::Infof("window: {} frames, {} of them still (the picture on the screen was kept), {} "
                    "drawn in part ({:.1f} % of the window on average)",
                    frames_, stillFrames_, partFrames_,
