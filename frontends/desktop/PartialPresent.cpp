@@ -14,6 +14,7 @@ using QueryExtensionsString = const char* (*)(Display*, int);
 using GetCurrentContext = void* (*)();
 using CopySubBuffer = void (*)(Display*, ::Window, int, int, int, int);
 using Flush = int (*)(Display*);
+using GetString = const GLubyte* (*)(GLenum);
 using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
 
 constexpr std::string_view kExtension = "GLX_MESA_copy_sub_buffer";
@@ -65,6 +66,15 @@ std::unique_ptr<PartialPresent> PartialPresent::For(SDL_Window* window, SDL_Rend
         return fail("the window is not on an X display");
     // The renderer's context is current once it has drawn; SDL_RenderFlush makes it so.
     SDL_RenderFlush(renderer);
+    // A graphics card with vsync draws whole frames cheaply and shows them between
+    // two refreshes, where copies could tear; GL drawn by the processor (whose
+    // vsync on a virtual display waits for nothing) gains from drawing less.
+    const auto glString = Find<GetString>("glGetString");
+    const char* gpu = glString ? reinterpret_cast<const char*>(glString(GL_RENDERER)) : nullptr;
+    const bool software = gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe") ||
+                                  std::strstr(gpu, "swrast"));
+    if ((info.flags & SDL_RENDERER_PRESENTVSYNC) && !software)
+        return fail("the graphics card paces whole frames");
     const auto current = Find<GetCurrentContext>("glXGetCurrentContext");
     const auto query = Find<QueryExtensionsString>("glXQueryExtensionsString");
     if (!current || !query || !current()) return fail("the GL context is not a GLX one");

@@ -5,7 +5,8 @@
 //
 // Offered where SDL's OpenGL renderer draws through GLX on an X display whose GL
 // can copy a part of the back buffer (GLX_MESA_copy_sub_buffer, as software GL
-// offers); elsewhere the window swaps its buffers and draws every frame whole.
+// offers), when the GL is drawn by the processor or without vsync; elsewhere the
+// window swaps its buffers and draws every frame whole.
 #include "DamageRegion.h"
 #include "engine/platform/RgbaImage.h"
 
