@@ -94,7 +94,58 @@ SDL_Rect ClipRectOf(const float v[8]) {
     return {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
             static_cast<int>(v[3])};
 }
+
+char opaqueMark; // the user data of opaque textures
 } // namespace
+
+void MarkOpaque(SDL_Texture* texture) {
+    if (texture) SDL_SetTextureUserData(texture, &opaqueMark);
+}
+
+bool IsOpaque(SDL_Texture* texture) {
+    return texture && SDL_GetTextureUserData(texture) == &opaqueMark;
+}
+
+bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
+
+std::size_t DrawCommands::HiddenBefore(const SDL_Rect& area, SDL_Rect* clip) const {
+    std::size_t hidden = 0;
+    SDL_Rect in = area; // the clip in force, within the area
+    *clip = area;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        switch (c.kind) {
+        case Kind::ClearWindow:
+        case Kind::NoClip:
+            in = area;
+            break;
+        case Kind::Clip:
+            in = Intersection(ClipRectOf(c.v), area);
+            break;
+        case Kind::Fill:
+        case Kind::Copy: {
+            // Every pixel centre of the area lies inside the fill or copy, which draws
+            // there its colour or its texture's pixels unblended with what was under them.
+            const float* v = c.v;
+            if (in.x == area.x && in.y == area.y && in.w == area.w && in.h == area.h &&
+                Unpack(c.color).a == 255 && (c.kind == Kind::Fill || IsOpaque(c.texture)) &&
+                v[0] <= area.x && v[1] <= area.y && v[0] + v[2] >= area.x + area.w &&
+                v[1] + v[3] >= area.y + area.h) {
+                hidden = i;
+                *clip = in;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return hidden;
+}
 
 void DrawCommands::Play(SDL_Renderer* renderer) const {
     for (const Command& c : commands_) {
@@ -128,7 +179,10 @@ void DrawCommands::Play(SDL_Renderer* renderer, const SDL_Rect& area) const {
         clip = Intersection(r, area);
         if (!IsEmpty(clip)) SDL_RenderSetClipRect(renderer, &clip);
     };
-    for (const Command& c : commands_) {
+    const std::size_t first = HiddenBefore(area, &clip);
+    if (first > 0) setClip(clip);
+    for (std::size_t i = first; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
         switch (c.kind) {
         case Kind::ClearWindow: {
             // SDL_RenderClear ignores the clip rectangle; an unblended fill of the

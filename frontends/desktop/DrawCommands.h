@@ -11,9 +11,17 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace wl::desktop {
+
+// Marks a texture none of whose pixels is even slightly transparent (its maker
+// knows), so a partial Play need not draw what an untranslucent copy of it covers.
+void MarkOpaque(SDL_Texture* texture);
+bool IsOpaque(SDL_Texture* texture);
+// Whether every alpha byte of `pixels` RGBA pixels is 255.
+bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels);
 
 class DrawCommands {
 public:
@@ -39,7 +47,8 @@ public:
     void Play(SDL_Renderer* renderer) const;
     // Plays the list inside `area` alone: the pixels outside it are left as they are,
     // those inside come out as Play would draw them. The list must begin by clearing
-    // the window.
+    // the window. What lies under an untranslucent fill or copy of an opaque texture
+    // covering the whole area is not drawn.
     void Play(SDL_Renderer* renderer, const SDL_Rect& area) const;
     // The part of the window (of the size `out` was reset to) where this list's
     // picture may differ from that of `shown`, when both are drawn on the same
@@ -71,6 +80,9 @@ private:
     static SDL_Rect BoxOf(const Command& c, const SDL_Rect& window);
     // Plays one call that draws (not a clear or a clip).
     static void Draw(SDL_Renderer* renderer, const Command& c);
+    // The last call of the list whose picture hides everything before it in `area`
+    // (0 when there is none), and the clip in force there.
+    std::size_t HiddenBefore(const SDL_Rect& area, SDL_Rect* clip) const;
     static bool SameShape(const Command& a, const Command& b) {
         return a.kind == b.kind && a.texture == b.texture;
     }

@@ -56,6 +56,8 @@ struct Change : wl::test::NamedCase {
     bool whole = false;
     // Pixels the region may hold at most (it must stay small where little changed).
     long long mostPixels = 0;
+    // Made to both frames first.
+    std::function<void(Scene&)> both = [](Scene&) {};
 };
 
 class DrawDamage : public ::testing::TestWithParam<Change> {
@@ -105,6 +107,8 @@ protected:
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
         SDL_FreeSurface(s);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // The background hides what lies under it (as the window's sprites tell).
+        if (kind == 0) wl::desktop::MarkOpaque(t);
         return t;
     }
 
@@ -159,6 +163,8 @@ protected:
 TEST_P(DrawDamage, DrawingTheChangedPartGivesTheWholePicture) {
     const Change& c = GetParam();
     Scene before = Base(), after = Base();
+    c.both(before);
+    c.both(after);
     c.change(after);
     // Renderer 0: the reference; 1: drawn in part. Their textures differ in address
     // but not in pixels, so each records with its own.
@@ -228,7 +234,22 @@ INSTANTIATE_TEST_SUITE_P(
                    s.clear = {0, 0, 0, 255};
                },
                true,
-               0}),
+               0},
+        // What lies under the opaque background shows through where it is translucent
+        // or does not reach.
+        Change{{"UnderATranslucentBackground"},
+               [](Scene& s) { s.quads[1].rect.x += 3; },
+               false,
+               60 * 50,
+               [](Scene& s) { s.quads[0].color.a = 160; }},
+        Change{{"BesideABackgroundThatDoesNotReach"},
+               [](Scene& s) { s.fill.y += 3; },
+               false,
+               70 * 50,
+               [](Scene& s) {
+                   s.quads[0].rect.y = -50;
+                   s.fill.y = 262;
+               }}),
     wl::test::CaseName{});
 
 // A moved clip: the calls under it may show or hide anywhere in both clips.
