@@ -291,27 +291,101 @@ void DrawCommands::ChangesFrom(const DrawCommands& shown, DamageRegion& out) con
     std::size_t suffix = 0;
     while (prefix + suffix < common && SameShape(now[n - 1 - suffix], old[m - 1 - suffix]))
         ++suffix;
-    const auto changed = [&](const Command& a, const Command& b) {
-        if (std::memcmp(&a, &b, sizeof(Command)) == 0) return;
-        out.Add(BoxOf(a, window));
-        out.Add(BoxOf(b, window));
+    const auto same = [](const Command& a, const Command& b) {
+        return std::memcmp(&a, &b, sizeof(Command)) == 0;
+    };
+
+    // A change that a later call hides in both pictures (the same call, painting
+    // all of it over whatever lies under it) does not show.
+    Covers nowCovers, oldCovers;
+    FindCovers(window, nowCovers);
+    shown.FindCovers(window, oldCovers);
+    const auto pairOf = [&](std::ptrdiff_t j) -> std::ptrdiff_t {
+        const auto p = static_cast<std::ptrdiff_t>(prefix);
+        const auto s = static_cast<std::ptrdiff_t>(suffix);
+        const auto nn = static_cast<std::ptrdiff_t>(n), mm = static_cast<std::ptrdiff_t>(m);
+        if (j < p) return j;
+        if (j >= nn - s) return j - nn + mm;
+        return -1;
+    };
+    const auto contains = [](const SDL_Rect& outer, const SDL_Rect& inner) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+               inner.y + inner.h <= outer.y + outer.h;
+    };
+    const auto hidden = [&](const SDL_Rect& box, std::ptrdiff_t iNow, std::ptrdiff_t iOld) {
+        for (std::size_t k = 0; k < std::min(nowCovers.count, kMaxCovers); ++k) {
+            const Cover& c = nowCovers.list[k];
+            if (c.index <= iNow || !contains(c.inside, box)) continue;
+            const std::ptrdiff_t j = pairOf(c.index);
+            if (j <= iOld ||
+                !same(now[static_cast<std::size_t>(c.index)], old[static_cast<std::size_t>(j)]))
+                continue;
+            for (std::size_t l = 0; l < std::min(oldCovers.count, kMaxCovers); ++l)
+                if (oldCovers.list[l].index == j && contains(oldCovers.list[l].inside, box))
+                    return true;
+        }
+        return false;
+    };
+    const auto add = [&](const SDL_Rect& box, std::ptrdiff_t iNow, std::ptrdiff_t iOld) {
+        if (!IsEmpty(box) && !hidden(box, iNow, iOld)) out.Add(box);
+    };
+
+    const auto changed = [&](std::size_t iNow, std::size_t iOld) {
+        if (same(now[iNow], old[iOld])) return;
+        const auto a = static_cast<std::ptrdiff_t>(iNow), b = static_cast<std::ptrdiff_t>(iOld);
+        add(BoxOf(now[iNow], window), a, b);
+        add(BoxOf(old[iOld], window), a, b);
     };
     for (std::size_t i = 0; i < prefix && !out.Whole(); ++i)
-        changed(now[i], old[i]);
+        changed(i, i);
     for (std::size_t i = 1; i <= suffix && !out.Whole(); ++i)
-        changed(now[n - i], old[m - i]);
+        changed(n - i, m - i);
     // A clip among the added or removed calls changes what the calls after it may
     // draw: all of the window may differ.
-    const auto added = [&](const Command& c) {
+    const auto before = static_cast<std::ptrdiff_t>(prefix) - 1;
+    const auto added = [&](const Command& c, std::ptrdiff_t iNow, std::ptrdiff_t iOld) {
         if (c.kind == Kind::ClearWindow || c.kind == Kind::Clip || c.kind == Kind::NoClip)
             out.AddWhole();
         else
-            out.Add(BoxOf(c, window));
+            add(BoxOf(c, window), iNow, iOld);
     };
     for (std::size_t i = prefix; i < n - suffix && !out.Whole(); ++i)
-        added(now[i]);
+        added(now[i], static_cast<std::ptrdiff_t>(i), before);
     for (std::size_t i = prefix; i < m - suffix && !out.Whole(); ++i)
-        added(old[i]);
+        added(old[i], before, static_cast<std::ptrdiff_t>(i));
+}
+
+void DrawCommands::FindCovers(const SDL_Rect& window, Covers& out) const {
+    out.count = 0;
+    SDL_Rect clip = window;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        switch (c.kind) {
+        case Kind::ClearWindow:
+        case Kind::NoClip:
+            clip = window;
+            break;
+        case Kind::Clip:
+            clip = Intersection(ClipRectOf(c.v), window);
+            break;
+        case Kind::Fill:
+        case Kind::Copy: {
+            if (Unpack(c.color).a != 255 || (c.kind == Kind::Copy && !IsOpaque(c.texture))) break;
+            // The whole pixels inside the rectangle.
+            const float* v = c.v;
+            const int x0 = static_cast<int>(std::ceil(std::max(v[0], -1.0f)));
+            const int y0 = static_cast<int>(std::ceil(std::max(v[1], -1.0f)));
+            const int x1 = static_cast<int>(std::floor(std::min(v[0] + v[2], 1e8f)));
+            const int y1 = static_cast<int>(std::floor(std::min(v[1] + v[3], 1e8f)));
+            const SDL_Rect inside = Intersection({x0, y0, x1 - x0, y1 - y0}, clip);
+            if (IsEmpty(inside)) break;
+            out.list[out.count++ % kMaxCovers] = {static_cast<std::ptrdiff_t>(i), inside};
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 bool DrawCommands::operator==(const DrawCommands& other) const {

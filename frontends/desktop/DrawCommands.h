@@ -83,6 +83,19 @@ private:
     // The last call of the list whose picture hides everything before it in `area`
     // (0 when there is none), and the clip in force there.
     std::size_t HiddenBefore(const SDL_Rect& area, SDL_Rect* clip) const;
+    // The calls that paint every pixel of `inside` regardless of what was under them:
+    // untranslucent fills and copies of opaque textures, within their clip (the
+    // last kMaxCovers of them).
+    struct Cover {
+        std::ptrdiff_t index;
+        SDL_Rect inside;
+    };
+    static constexpr std::size_t kMaxCovers = 16;
+    struct Covers {
+        Cover list[kMaxCovers];
+        std::size_t count = 0;
+    };
+    void FindCovers(const SDL_Rect& window, Covers& out) const;
     static bool SameShape(const Command& a, const Command& b) {
         return a.kind == b.kind && a.texture == b.texture;
     }

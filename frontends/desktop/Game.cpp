@@ -78,7 +78,8 @@ private:
     std::unique_ptr<PartialPresent> partial_;
     bool partialChecked_ = false;
     bool backKept_ = false; // the back buffer holds the picture on the screen
-    SDL_Rect backSize_{};   // the output size it was drawn at
+    SDL_Rect backSize_{};   // the output size of the last frame presented
+    bool copying_ = false;  // this frame is presented by copying, not swapping
     DamageRegion damage_;
     int partFrames_ = 0;                        // frames drawn in part
     long long partPixels_ = 0;                  // the pixels they drew
@@ -316,18 +317,23 @@ void Game::DrawAndPresent(double& played, double& presented) {
             std::string why;
             partial_ = PartialPresent::For(window_->window(), renderer, &why);
             if (partial_)
-                Log::Infof("window: drawing and presenting only what changes");
+                Log::Infof("the window draws and presents only what changes");
             else
-                Log::Infof("window: drawing every frame whole ({})", why);
+                Log::Infof("the window draws every frame whole ({})", why);
         }
     }
     SDL_Rect size{};
     SDL_GetRendererOutputSize(renderer, &size.w, &size.h);
     damage_.Reset(size);
-    // The whole picture is drawn when the back buffer's content is unknown (first
-    // frame, resized, exposed), a texture was made again, or a screenshot is due.
-    const bool inPart = partial_ && backKept_ && !redraw_ && size.w == backSize_.w &&
-                        size.h == backSize_.h && (!shot || options_.partialPresent) &&
+    // Copies need the GL's buffers to have the window's size: a frame after the
+    // window changed (shown, resized, exposed, first frame) swaps them, which also
+    // brings them to the new size, and the first copy after swaps checks the size
+    // with the display.
+    copying_ = partial_ && !redraw_ && size.w == backSize_.w && size.h == backSize_.h &&
+               (backKept_ || partial_->Fits(size.w, size.h));
+    // The whole picture is drawn when the back buffer's content is unknown, a
+    // texture was made again, or a screenshot is due.
+    const bool inPart = copying_ && backKept_ && (!shot || options_.partialPresent) &&
                         drawn_.StartsOpaque() && sprites_->Changes() == shownSprites_ &&
                         texts_->Changes() == shownTexts_;
     if (inPart)
@@ -346,13 +352,12 @@ void Game::DrawAndPresent(double& played, double& presented) {
     if (!pendingShot_.empty()) Shoot(pendingShot_);
     if (done_ && !options_.screenshot.empty()) Shoot(options_.screenshot);
     played = Now();
-    if (partial_) {
+    if (copying_)
         partial_->Present(damage_);
-        backKept_ = true;
-        backSize_ = size;
-    } else {
+    else
         SDL_RenderPresent(renderer);
-    }
+    backKept_ = copying_;
+    backSize_ = size;
     presented = Now();
 }
 
@@ -374,7 +379,7 @@ void Game::Shoot(const std::string& file) {
     // --partial-present runs show what is on the screen after the frame is presented
     // in part; the others what was drawn.
     bool written = false;
-    if (options_.partialPresent && partial_) {
+    if (options_.partialPresent && copying_) {
         RgbaImage shown;
         partial_->Present(damage_);
         if (partial_->ReadShown(shown, &error)) {

@@ -15,6 +15,8 @@ using GetCurrentContext = void* (*)();
 using CopySubBuffer = void (*)(Display*, ::Window, int, int, int, int);
 using Flush = int (*)(Display*);
 using GetString = const GLubyte* (*)(GLenum);
+using GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
+                            unsigned*, unsigned*);
 using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
 
 constexpr std::string_view kExtension = "GLX_MESA_copy_sub_buffer";
@@ -41,6 +43,7 @@ struct PartialPresent::Gl {
     CopySubBuffer copy = nullptr;
     Flush flush = nullptr;
     GetImage getImage = nullptr;
+    GetGeometry getGeometry = nullptr;
     void* x11 = nullptr; // the X library SDL loaded, for XFlush and XGetImage
 };
 
@@ -92,7 +95,9 @@ std::unique_ptr<PartialPresent> PartialPresent::For(SDL_Window* window, SDL_Rend
     if (gl->x11) {
         gl->flush = reinterpret_cast<Flush>(SDL_LoadFunction(gl->x11, "XFlush"));
         gl->getImage = reinterpret_cast<GetImage>(SDL_LoadFunction(gl->x11, "XGetImage"));
+        gl->getGeometry = reinterpret_cast<GetGeometry>(SDL_LoadFunction(gl->x11, "XGetGeometry"));
     }
+    if (!gl->getGeometry) return fail("the X library lacks XGetGeometry");
     return std::unique_ptr<PartialPresent>(new PartialPresent(std::move(gl)));
 }
 
@@ -104,6 +109,14 @@ void PartialPresent::Present(const DamageRegion& region) {
     for (const SDL_Rect& r : region)
         gl_->copy(gl_->display, gl_->window, r.x, height - r.y - r.h, r.w, r.h);
     if (gl_->flush) gl_->flush(gl_->display);
+}
+
+bool PartialPresent::Fits(int width, int height) const {
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    return gl_->getGeometry(gl_->display, gl_->window, &root, &x, &y, &w, &h, &border, &depth) &&
+           static_cast<int>(w) == width && static_cast<int>(h) == height;
 }
 
 bool PartialPresent::ReadShown(RgbaImage& out, std::string* error) {

@@ -30,6 +30,9 @@ public:
     // Finishes the renderer's drawing and shows the region's rectangles (output
     // pixels, origin top left) of it on the screen.
     void Present(const DamageRegion& region);
+    // Whether the window on the X display has this size in pixels (a copy beyond
+    // it is refused, and SDL may believe in a size the display did not grant).
+    bool Fits(int width, int height) const;
     // The picture on the screen (not the one being drawn), rows from the top.
     bool ReadShown(RgbaImage& out, std::string* error);
 

@@ -234,7 +234,32 @@ INSTANTIATE_TEST_SUITE_P(
                    s.clear = {0, 0, 0, 255};
                },
                true,
+               0,
+               [](Scene& s) { s.quads[0].color.a = 160; }},
+        Change{{"ClearColourChangedUnderTheOpaqueBackground"},
+               [](Scene& s) {
+                   s.clear = {0, 0, 0, 255};
+               },
+               false,
                0},
+        // A change wholly under an opaque fill drawn later does not show; one that
+        // reaches out from under it does.
+        Change{{"HiddenUnderAnOpaqueFill"},
+               [](Scene& s) { s.quads[1].rect.x += 3; },
+               false,
+               0,
+               [](Scene& s) {
+                   s.fill = {20, 30, 120, 80};
+                   s.fillColor.a = 255;
+               }},
+        Change{{"ReachingOutFromUnderAnOpaqueFill"},
+               [](Scene& s) { s.quads[1].rect.x += 100; },
+               false,
+               2 * 60 * 50,
+               [](Scene& s) {
+                   s.fill = {20, 30, 120, 80};
+                   s.fillColor.a = 255;
+               }},
         // What lies under the opaque background shows through where it is translucent
         // or does not reach.
         Change{{"UnderATranslucentBackground"},

@@ -307,7 +307,7 @@ TEST_F(Window, PresentingOnlyWhatChangedShowsTheSamePixelsAsDrawingEveryFrameWho
         };
         const wl::RgbaImage whole = shot("whole", "");
         const wl::RgbaImage inPart = shot("in-part", "--partial-present");
-        if (output.find("drawing every frame whole") != std::string::npos)
+        if (output.find("the window draws every frame whole") != std::string::npos)
             GTEST_SKIP() << "the display cannot present parts of the window:\n" << output;
         int frames = 0, still = 0, part = 0;
         const auto at = output.rfind("window: "); // the last line: the frames drawn
