@@ -292,9 +292,10 @@ TEST_F(Window, PlaysAScriptTakesItsScreenshotsAndReportsAFailedCheck) {
 // Where the display lets the window present parts of its picture, drawing and
 // presenting only what changed leaves the screen with the very pixels of drawing
 // every frame whole: from the first scene through the splash's fades to the moving
-// main menu, and on the patient selection.
+// main menu, on the patient selection, and in a treatment with its particles.
 TEST_F(Window, PresentingOnlyWhatChangedShowsTheSamePixelsAsDrawingEveryFrameWhole) {
-    for (const std::string run : {"--frames 200", "--scene CharacterSelect --frames 90"}) {
+    for (const std::string run : {"--frames 200", "--scene CharacterSelect --frames 90",
+                                  "--scene Level --patient 3 --frames 120"}) {
         SCOPED_TRACE(run);
         const auto shot = [&](const std::string& name, const std::string& how) {
             fs::remove_all(dir / "data");
