@@ -54,7 +54,7 @@ public:
     // picture may differ from that of `shown`, when both are drawn on the same
     // textures: the calls that differ, when the lists call the same kinds on the
     // same textures in the same order, apart from calls added or removed in one
-    // place; else the whole window.
+    // place (less what a later opaque call hides in both); else the whole window.
     void ChangesFrom(const DrawCommands& shown, DamageRegion& out) const;
     // Whether the list begins by clearing the window with an opaque colour (what a
     // partial Play needs).
