@@ -5,6 +5,7 @@
 #include "BareQuadLoop.h"
 #include "DrawCommands.h"
 #include "FirstPictures.h"
+#include "FirstPresent.h"
 #include "FrameTiming.h"
 #include "InputTranslator.h"
 #include "RasterCache.h"
@@ -99,7 +100,7 @@ private:
 
 int Game::Run() {
     if (!Start()) return 1;
-    while (!done_ && !quit_)
+    while (!done_ && !quit_ && !(options_.firstFrame && frames_ >= 1))
         Frame();
     return Finish();
 }
@@ -257,6 +258,7 @@ void Game::Frame() {
         if (done_ && !options_.screenshot.empty()) Shoot(options_.screenshot);
         played = Now();
         SDL_RenderPresent(window_->renderer());
+        if (frames_ == 1 && options_.firstFrame) PrintFirstPresent(MonotonicSeconds());
         presented = Now();
         shown_.Swap(drawn_);
         if (frames_ == 1) firstPictures_.Note(sprites_->FirstFrame());
