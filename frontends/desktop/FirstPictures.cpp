@@ -46,7 +46,7 @@ std::string FirstPicturesText(const std::vector<FirstPicture>& pictures) {
     return out;
 }
 
-void FirstPictures::Start(const std::string& assetsRoot) {
+void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk) {
     std::ifstream in(AppData::Folder() / kNoteFile, std::ios::binary);
     if (!in) return;
     std::ostringstream text;
@@ -54,15 +54,22 @@ void FirstPictures::Start(const std::string& assetsRoot) {
     noted_ = text.str();
     pictures_ = ParseFirstPictures(noted_);
     if (pictures_.empty()) return;
-    // Each picture is read and rendered by one thread into its own document and pixels.
+    // Each picture is made by one thread into its own document and pixels.
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    auto work = [this, next, assetsRoot] {
+    auto work = [this, next, assetsRoot, disk] {
         for (std::size_t i = (*next)++; i < pictures_.size(); i = (*next)++) {
             FirstPicture& p = pictures_[i];
+            const std::string file = assetsRoot + "/" + p.folder + "/" + p.name + ".svg";
+            if (disk) {
+                p.document = RasterCache::DocumentKey(file);
+                p.image = disk->Find(p.document, p.width, p.height);
+                if (p.image) continue;
+            }
             std::string ignored; // a picture that fails is made, and reported, when drawn
-            p.svg =
-                SvgDocument::Open(assetsRoot + "/" + p.folder + "/" + p.name + ".svg", &ignored);
+            p.svg = SvgDocument::Open(file, &ignored);
             if (p.svg) p.image = p.svg->Rasterise(p.width, p.height, &ignored);
+            // Kept whatever their size: the next start then renders none of them.
+            if (p.image && disk) disk->Keep(p.document, *p.image, true);
         }
     };
     const unsigned threads =

@@ -3,11 +3,15 @@
 //
 // At the end of a run's first frame the window notes which pictures it
 // rasterised and at what sizes (window-first-pictures.txt in the app data
-// folder); the next start reads the note and rasterises them on other threads
-// while the display and the renderer are being set up, so the first frame only
-// uploads them. A note that does not match what is drawn costs nothing: a
-// picture is used only at the very size it was made for.
+// folder); the next start reads the note and, on other threads while the
+// display and the renderer are being set up, reads those pictures from the
+// picture cache (RasterCache.h) or rasterises those it does not hold, so the
+// first frame only uploads them. A note that does not match what is drawn
+// costs nothing: a picture is used only at the very size it was made for.
+#include "RasterCache.h"
 #include "SvgRaster.h"
+
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -20,8 +24,9 @@ struct FirstPicture {
     std::string folder; // "sprites" or "textures"
     std::string name;
     int width = 0, height = 0;
-    std::optional<SvgDocument> svg;   // once read
-    std::optional<RasterImage> image; // once rasterised
+    std::uint64_t document = 0;       // its SVG file's key in the picture cache (0: unknown)
+    std::optional<SvgDocument> svg;   // once read (pictures found in the cache are not read)
+    std::optional<RasterImage> image; // once rasterised or found in the cache
 };
 
 // The note's pictures, and the note's text for a list (one "folder name width height" a line).
@@ -30,8 +35,9 @@ std::string FirstPicturesText(const std::vector<FirstPicture>& pictures);
 
 class FirstPictures {
 public:
-    // Starts rasterising the pictures of the note in the app data folder, from `assetsRoot`.
-    void Start(const std::string& assetsRoot);
+    // Starts making the pictures of the note in the app data folder, from `assetsRoot`,
+    // found in `disk` when it holds them (it may be null, and must outlive Take).
+    void Start(const std::string& assetsRoot, const RasterCache* disk);
     // Waits for them and hands them over (each at most once).
     std::vector<FirstPicture> Take();
     // Writes the note when `drawn` differs from the one read at the start.

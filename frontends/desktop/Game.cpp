@@ -71,8 +71,8 @@ private:
     std::uint64_t shownSprites_ = 0, shownTexts_ = 0; // the caches' changes when it was drawn
     bool redraw_ = true; // the window's picture must be drawn again (shown, resized, exposed)
     std::unique_ptr<BareQuadFrames> bare_;      // --timing: the yardstick
-    FirstPictures firstPictures_;               // rasterised while the window opens
     std::unique_ptr<RasterCache> pictureCache_; // large pictures kept between runs
+    FirstPictures firstPictures_;               // made while the window opens (from the cache)
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<Renderer> renderer_;
@@ -120,8 +120,9 @@ bool Game::Start() {
     // The assets were chosen and checked before the display was opened (main).
     wardlark::Boot boot(options_.boot);
     boot.OpenPreferences();
-    // The last run's first pictures are rasterised meanwhile on other threads.
-    firstPictures_.Start(AssetCatalog::AssetsRoot());
+    // The last run's first pictures are made meanwhile on other threads.
+    pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
+    firstPictures_.Start(AssetCatalog::AssetsRoot(), pictureCache_.get());
     std::string error;
     const bool vsync = !automated_ && !options_.timing;
     // Runs that end by themselves draw the reference size, so their pictures compare;
@@ -143,7 +144,6 @@ bool Game::Start() {
     }
     if (saved && saved->fullScreen) window_->SetFullScreen(true);
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
-    pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
     sprites_->UseDisk(pictureCache_.get());
     sprites_->Adopt(firstPictures_.Take());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
