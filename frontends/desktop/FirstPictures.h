@@ -38,6 +38,8 @@ public:
     // Starts making the pictures of the note in the app data folder, from `assetsRoot`,
     // found in `disk` when it holds them (it may be null, and must outlive Take).
     void Start(const std::string& assetsRoot, const RasterCache* disk);
+    // Whether Start found a note of pictures to make.
+    bool Noted() const { return !pictures_.empty() || !threads_.empty(); }
     // Waits for them and hands them over (each at most once).
     std::vector<FirstPicture> Take();
     // Writes the note when `drawn` differs from the one read at the start.

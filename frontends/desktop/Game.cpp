@@ -137,6 +137,9 @@ bool Game::Start() {
         width = saved->width;
         height = saved->height;
     }
+    // Without a note of the first pictures they are all rasterised in the first frame: the
+    // SVG library loads meanwhile.
+    if (!firstPictures_.Noted()) PreloadSvgLibrary();
     window_ = Window::Open(width, height, vsync, &error);
     if (!window_) {
         std::fprintf(stderr, "wardlark: %s\n", error.c_str());
