@@ -120,9 +120,7 @@ bool Game::Start() {
     // The assets were chosen and checked before the display was opened (main).
     wardlark::Boot boot(options_.boot);
     boot.OpenPreferences();
-    // The last run's first pictures are made meanwhile on other threads.
-    pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
-    firstPictures_.Start(AssetCatalog::AssetsRoot(), pictureCache_.get());
+    world_ = std::make_unique<World>();
     std::string error;
     const bool vsync = !automated_ && !options_.timing;
     // Runs that end by themselves draw the reference size, so their pictures compare;
@@ -136,6 +134,21 @@ bool Game::Start() {
     if (saved && width == 0 && Window::FitsScreen(saved->width, saved->height)) {
         width = saved->width;
         height = saved->height;
+    }
+    // The first scene's first pictures are made meanwhile on other threads, at the size
+    // the window is about to have.
+    pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
+    {
+        const std::string scene = options_.boot.scene.empty()
+                                      ? world_->scenes().NameOf(0).value_or("")
+                                      : options_.boot.scene;
+        int plannedWidth = width, plannedHeight = height;
+        Window::PlannedSize(plannedWidth, plannedHeight);
+        const Viewport planned =
+            Viewport::Fit(plannedWidth, plannedHeight, plannedWidth, plannedHeight,
+                          Screen::resolutionWidth(), Screen::resolutionHeight());
+        firstPictures_.Start(AssetCatalog::AssetsRoot(), pictureCache_.get(), scene,
+                             planned.picture.width, planned.picture.height);
     }
     // Without a note of the first pictures they are all rasterised in the first frame: the
     // SVG library loads meanwhile.
@@ -167,9 +180,9 @@ bool Game::Start() {
         }
     }
 
-    world_ = std::make_unique<World>();
     if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
     FitPicture();
+    firstPictures_.SetPicture(Screen::width(), Screen::height());
     // The renderer draws in the engine's rendering phase, before the
     // after-render callbacks and the end-of-frame sequences.
     world_->SetRenderHook([this](World& w) {

@@ -11,9 +11,7 @@
 
 namespace wl::desktop {
 namespace {
-constexpr double kSizeStep = 1.2;          // sizes are rounded up to powers of this
 constexpr std::uint64_t kKeepFrames = 300; // an unused size lives about five seconds
-constexpr int kMaxSide = 4096;
 constexpr int kSoftDotSize = 64;
 constexpr int kSettleFrames = 8;    // a new size is rasterised once drawn this many frames in a row
 constexpr unsigned kMaxThreads = 8; // rasterising a scene's pictures together
@@ -28,13 +26,6 @@ bool DrawnAtNoSize(const DrawSize& size) {
            size.unscaledHeight >= 1;
 }
 
-// The next size step at or above `pixels`.
-int Stepped(float pixels) {
-    if (!(pixels > 1)) return 1;
-    const double step =
-        std::ceil(std::log(static_cast<double>(pixels)) / std::log(kSizeStep) - 1e-9);
-    return std::clamp(static_cast<int>(std::lround(std::pow(kSizeStep, step))), 1, kMaxSide);
-}
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string assetsRoot)
@@ -89,8 +80,7 @@ void SpriteCache::Want(Pictures& pictures, const char* folder, const std::string
         picture.later || picture.prepared)
         return;
     // The size Get gives a picture's first texture.
-    const int w = std::max(Stepped(size.width), Stepped(size.unscaledWidth));
-    const int h = std::max(Stepped(size.height), Stepped(size.unscaledHeight));
+    const auto [w, h] = FirstTextureSize(size);
     if (DrawnAtNoSize(size)) {
         picture.later = true;
         laterJobs_.push_back({&picture, w, h, std::nullopt});
@@ -152,16 +142,17 @@ SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std:
         return nullptr;
     }
     if (picture.later) FinishLater();
-    const int w = Stepped(size.width), h = Stepped(size.height);
+    const int w = TextureSide(size.width), h = TextureSide(size.height);
     for (Variant& v : picture.variants)
         if (v.width == w && v.height == h) {
             v.lastUsed = frame_;
             return v.texture;
         }
-    if (picture.variants.empty())
-        return Rasterise(picture, folder, name, std::max(w, Stepped(size.unscaledWidth)),
-                         std::max(h, Stepped(size.unscaledHeight)));
-    if (Settled(picture, w, h)) return Rasterise(picture, folder, name, w, h);
+    if (picture.variants.empty()) {
+        const TextureSize first = FirstTextureSize(size);
+        return Rasterise(picture, folder, name, first.width, first.height, size);
+    }
+    if (Settled(picture, w, h)) return Rasterise(picture, folder, name, w, h, size);
     // Meanwhile the nearest size there is: the smallest that is large enough, else the largest.
     Variant* best = nullptr;
     for (Variant& v : picture.variants) {
@@ -174,9 +165,10 @@ SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std:
     // A picture first made tiny (a particle's sprite) and now shown large would draw as a
     // blurred block of colour while it grows: make the large one at once, at least at its
     // unscaled size, so the growing picture is covered from then on.
-    if (2 * best->width < w || 2 * best->height < h)
-        return Rasterise(picture, folder, name, std::max(w, Stepped(size.unscaledWidth)),
-                         std::max(h, Stepped(size.unscaledHeight)));
+    if (2 * best->width < w || 2 * best->height < h) {
+        const TextureSize first = FirstTextureSize(size);
+        return Rasterise(picture, folder, name, first.width, first.height, size);
+    }
     best->lastUsed = frame_;
     return best->texture;
 }
@@ -197,7 +189,7 @@ bool SpriteCache::Settled(Picture& picture, int w, int h) {
 }
 
 SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const std::string& name,
-                                    int w, int h) {
+                                    int w, int h, const DrawSize& size) {
     std::string error;
     std::optional<RasterImage> image;
     if (picture.prepared && picture.preparedWidth == w && picture.preparedHeight == h)
@@ -213,7 +205,15 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
     }
     ++rasterised_;
     picture.variants.push_back({w, h, texture, frame_});
-    if (frame_ == 1) firstFrame_.push_back({folder, name, w, h, 0, std::nullopt, std::nullopt});
+    if (frame_ == 1) {
+        FirstPicture noted;
+        noted.folder = folder;
+        noted.name = name;
+        noted.width = w;
+        noted.height = h;
+        noted.drawn = size;
+        firstFrame_.push_back(std::move(noted));
+    }
     return texture;
 }
 

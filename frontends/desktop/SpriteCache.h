@@ -19,6 +19,7 @@
 // nothing yet: its first texture is made on another thread after the frame,
 // and waited for only if the picture grows before it is ready.
 #include "FirstPictures.h"
+#include "PictureSize.h"
 #include "RasterCache.h"
 #include "SvgRaster.h"
 
@@ -33,13 +34,6 @@
 #include <vector>
 
 namespace wl::desktop {
-
-// How large a picture is drawn: on the screen now, and without the scales above
-// it (its rectangle at the canvas's scale). Pixels.
-struct DrawSize {
-    float width = 0, height = 0;
-    float unscaledWidth = 0, unscaledHeight = 0;
-};
 
 class SpriteCache {
 public:
@@ -114,7 +108,7 @@ private:
     SDL_Texture* Get(Pictures& pictures, const char* folder, const std::string& name,
                      const DrawSize& size);
     SDL_Texture* Rasterise(Picture& picture, const char* folder, const std::string& name, int w,
-                           int h);
+                           int h, const DrawSize& size);
     bool Settled(Picture& picture, int w, int h);
     Picture& Find(Pictures& pictures, const char* folder, const std::string& name);
     void Want(Pictures& pictures, const char* folder, const std::string& name,
