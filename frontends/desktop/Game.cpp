@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace wl::desktop {
 namespace {
@@ -135,37 +136,21 @@ bool Game::Start() {
         width = saved->width;
         height = saved->height;
     }
-    // The first scene's first pictures are made meanwhile on other threads, at the size
-    // the window is about to have.
+    // The window is about to have this picture: the first scene's first pictures are made
+    // for it on other threads while the window opens, and the scene is loaded for it.
+    int plannedWidth = width, plannedHeight = height;
+    Window::PlannedSize(plannedWidth, plannedHeight);
+    const Viewport planned = Viewport::Fit(plannedWidth, plannedHeight, plannedWidth, plannedHeight,
+                                           Screen::resolutionWidth(), Screen::resolutionHeight());
     pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
-    {
-        const std::string scene = options_.boot.scene.empty()
-                                      ? world_->scenes().NameOf(0).value_or("")
-                                      : options_.boot.scene;
-        int plannedWidth = width, plannedHeight = height;
-        Window::PlannedSize(plannedWidth, plannedHeight);
-        const Viewport planned =
-            Viewport::Fit(plannedWidth, plannedHeight, plannedWidth, plannedHeight,
-                          Screen::resolutionWidth(), Screen::resolutionHeight());
-        firstPictures_.Start(AssetCatalog::AssetsRoot(), pictureCache_.get(), scene,
-                             planned.picture.width, planned.picture.height);
-    }
+    const std::string scene =
+        options_.boot.scene.empty() ? world_->scenes().NameOf(0).value_or("") : options_.boot.scene;
+    firstPictures_.Start(AssetCatalog::AssetsRoot(), pictureCache_.get(), scene,
+                         planned.picture.width, planned.picture.height);
     // Without a note of the first pictures they are all rasterised in the first frame: the
     // SVG library loads meanwhile.
     if (!firstPictures_.Noted()) PreloadSvgLibrary();
-    window_ = Window::Open(width, height, vsync, &error);
-    if (!window_) {
-        std::fprintf(stderr, "wardlark: %s\n", error.c_str());
-        return false;
-    }
-    if (saved && saved->fullScreen) window_->SetFullScreen(true);
-    sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
-    sprites_->UseDisk(pictureCache_.get());
-    sprites_->Adopt(firstPictures_.Take());
-    texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
-    renderer_ = std::make_unique<Renderer>(window_->renderer(), drawn_, *sprites_, *texts_);
-    adOverlays_ = std::make_unique<AdOverlayView>(drawn_, *texts_);
-    if (options_.timing) bare_ = std::make_unique<BareQuadFrames>(window_->renderer());
+
     // A person closes the test ads by hand; runs that end by themselves leave
     // it to the service settings.
     if (!automated_ && !options_.autoplay) ServicesHost::SetAutoAnswerOverride(false);
@@ -180,6 +165,34 @@ bool Game::Start() {
         }
     }
 
+    // The first scene loads on another thread while this one opens the window (loading the
+    // display's GL driver takes most of the start). The world is this thread's again once
+    // joined; it draws nothing until then (its render hook is set after).
+    Screen::SetSize(planned.picture.width, planned.picture.height);
+    if (float dpi = 0; SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0)
+        Screen::SetDpi(dpi);
+    std::optional<std::string> bootError;
+    std::thread booting([&] { bootError = boot.Start(*world_); });
+    window_ = Window::Open(width, height, vsync, &error);
+    if (!window_) {
+        booting.join();
+        std::fprintf(stderr, "wardlark: %s\n", error.c_str());
+        return false;
+    }
+    if (saved && saved->fullScreen) window_->SetFullScreen(true);
+    sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
+    sprites_->UseDisk(pictureCache_.get());
+    sprites_->Adopt(firstPictures_.Take());
+    texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
+    renderer_ = std::make_unique<Renderer>(window_->renderer(), drawn_, *sprites_, *texts_);
+    adOverlays_ = std::make_unique<AdOverlayView>(drawn_, *texts_);
+    if (options_.timing) bare_ = std::make_unique<BareQuadFrames>(window_->renderer());
+    booting.join();
+    if (bootError) {
+        std::fprintf(stderr, "wardlark: %s\n", bootError->c_str());
+        return false;
+    }
+
     if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
     FitPicture();
     firstPictures_.SetPicture(Screen::width(), Screen::height());
@@ -190,11 +203,6 @@ bool Game::Start() {
         renderer_->DrawScene(w);
         drawSeconds_ += Now() - t;
     });
-
-    if (auto e = boot.Start(*world_)) {
-        std::fprintf(stderr, "wardlark: %s\n", e->c_str());
-        return false;
-    }
 
     if (actions) {
         Log::StartCapture();
