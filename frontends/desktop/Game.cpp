@@ -57,6 +57,7 @@ public:
 
 private:
     bool Start();
+    void OpenSound();
     void Frame();
     void FitPicture();
     bool MustDraw() const;
@@ -154,25 +155,19 @@ bool Game::Start() {
     // A person closes the test ads by hand; runs that end by themselves leave
     // it to the service settings.
     if (!automated_ && !options_.autoplay) ServicesHost::SetAutoAnswerOverride(false);
-    if (!automated_ && SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (mixer_.Open(&error)) {
-            // Someone hears the clips now: they are rendered off the main thread and
-            // kept in the data folder for the next start.
-            ClipLibrary::SetCacheFolder(AppData::Folder() / "clips");
-            ClipLibrary::SetAudible(true);
-        } else {
-            Log::Warningf("no sound: {}", error);
-        }
-    }
 
-    // The first scene loads on another thread while this one opens the window (loading the
-    // display's GL driver takes most of the start). The world is this thread's again once
-    // joined; it draws nothing until then (its render hook is set after).
+    // The sound, then the first scene, start on another thread while this one opens the
+    // window (loading the display's GL driver takes most of the start). The world is this
+    // thread's again once joined; it draws nothing until then (its render hook is set after).
     Screen::SetSize(planned.picture.width, planned.picture.height);
     if (float dpi = 0; SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0)
         Screen::SetDpi(dpi);
     std::optional<std::string> bootError;
-    std::thread booting([&] { bootError = boot.Start(*world_); });
+    std::thread booting([&] {
+        // Runs that end by themselves step faster than real time: they play no sound.
+        if (!automated_) OpenSound();
+        bootError = boot.Start(*world_);
+    });
     window_ = Window::Open(width, height, vsync, &error);
     if (!window_) {
         booting.join();
@@ -224,6 +219,24 @@ bool Game::Start() {
     }
     lastFrame_ = nextFrame_ = Now();
     return true;
+}
+
+// Opens the audio device before the first scene plays its first sounds (the music among
+// them): clips are rendered only once someone can hear them.
+void Game::OpenSound() {
+    std::string error;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warningf("no sound: {}", SDL_GetError());
+        return;
+    }
+    if (!mixer_.Open(&error)) {
+        Log::Warningf("no sound: {}", error);
+        return;
+    }
+    // Someone hears the clips now: they are rendered off the main thread and kept in the
+    // data folder for the next start.
+    ClipLibrary::SetCacheFolder(AppData::Folder() / "clips");
+    ClipLibrary::SetAudible(true);
 }
 
 void Game::FitPicture() {
