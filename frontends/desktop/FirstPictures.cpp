@@ -135,8 +135,9 @@ void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk
             std::string ignored; // a picture that fails is made, and reported, when drawn
             p.svg = SvgDocument::Open(file, &ignored);
             if (p.svg) p.image = p.svg->Rasterise(p.width, p.height, &ignored);
-            // Kept whatever their size: the next start then renders none of them.
-            if (p.image && disk) disk->Keep(p.document, *p.image, true);
+            // The window keeps it in the cache after the first frame, whatever its size, so
+            // that the next start renders none of them.
+            p.rendered = p.image.has_value();
         }
     };
     const unsigned threads =

@@ -33,6 +33,7 @@ struct FirstPicture {
     std::uint64_t document = 0;       // its SVG file's key in the picture cache (0: unknown)
     std::optional<SvgDocument> svg;   // once read (pictures found in the cache are not read)
     std::optional<RasterImage> image; // once rasterised or found in the cache
+    bool rendered = false;            // rasterised: not in the cache yet (the window keeps it)
 };
 
 // A note of a first frame: its scene and picture size ("" and 0 x 0 when it does not say:

@@ -33,6 +33,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string assetsRoot)
 
 SpriteCache::~SpriteCache() {
     if (later_.joinable()) later_.join();
+    if (keeper_.joinable()) keeper_.join();
     for (Pictures* pictures : {&sprites_, &textures_})
         for (auto& [name, picture] : *pictures) {
             if (picture.bitmap) SDL_DestroyTexture(picture.bitmap);
@@ -93,13 +94,12 @@ void SpriteCache::Want(Pictures& pictures, const char* folder, const std::string
 void SpriteCache::Prepare() {
     if (jobs_.empty()) return;
     std::atomic<size_t> next{0};
-    const bool first = frame_ == 1;
     // Each job reads and renders its own document into its own pixels: nothing is shared.
     auto work = [&] {
         for (size_t i = next++; i < jobs_.size(); i = next++) {
             Job& job = jobs_[i];
             std::string ignored; // a failure is reported when the picture is drawn
-            job.image = Render(*job.picture, job.width, job.height, &ignored, first);
+            job.image = Render(*job.picture, job.width, job.height, &ignored, &job.rendered);
         }
     };
     const unsigned threads =
@@ -127,6 +127,7 @@ void SpriteCache::Adopt(std::vector<FirstPicture> pictures) {
         picture.prepared = std::move(p.image);
         picture.preparedWidth = p.width;
         picture.preparedHeight = p.height;
+        picture.preparedRendered = p.rendered;
     }
 }
 
@@ -192,11 +193,15 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
                                     int w, int h, const DrawSize& size) {
     std::string error;
     std::optional<RasterImage> image;
-    if (picture.prepared && picture.preparedWidth == w && picture.preparedHeight == h)
+    bool rendered = false;
+    if (picture.prepared && picture.preparedWidth == w && picture.preparedHeight == h) {
         image = std::move(picture.prepared);
-    else
-        image = Render(picture, w, h, &error, frame_ == 1);
+        rendered = picture.preparedRendered;
+    } else {
+        image = Render(picture, w, h, &error, &rendered);
+    }
     picture.prepared.reset();
+    picture.preparedRendered = false;
     SDL_Texture* texture = image ? Upload(*image) : nullptr;
     if (!texture) {
         Log::Errorf("{} '{}': {}", folder, name, image ? std::string(SDL_GetError()) : error);
@@ -205,6 +210,7 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
     }
     ++rasterised_;
     picture.variants.push_back({w, h, texture, frame_});
+    if (rendered && disk_) toKeep_.push_back({picture.document, frame_ == 1, std::move(*image)});
     if (frame_ == 1) {
         FirstPicture noted;
         noted.folder = folder;
@@ -218,7 +224,8 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
 }
 
 std::optional<RasterImage> SpriteCache::Render(Picture& picture, int w, int h, std::string* error,
-                                               bool first) const {
+                                               bool* rendered) const {
+    *rendered = false;
     if (disk_) {
         if (!picture.document) picture.document = RasterCache::DocumentKey(picture.svgFile);
         if (auto kept = disk_->Find(picture.document, w, h)) return kept;
@@ -226,7 +233,7 @@ std::optional<RasterImage> SpriteCache::Render(Picture& picture, int w, int h, s
     if (!picture.svg) picture.svg = SvgDocument::Open(picture.svgFile, error);
     if (!picture.svg) return std::nullopt;
     auto image = picture.svg->Rasterise(w, h, error);
-    if (image && disk_) disk_->Keep(picture.document, *image, first);
+    *rendered = image.has_value();
     return image;
 }
 
@@ -298,6 +305,7 @@ void SpriteCache::HandOver(std::vector<Job>& jobs) {
         job.picture->prepared = std::move(job.image);
         job.picture->preparedWidth = job.width;
         job.picture->preparedHeight = job.height;
+        job.picture->preparedRendered = job.rendered;
     }
     jobs.clear();
 }
@@ -313,7 +321,7 @@ void SpriteCache::FinishLater() {
     // Those not begun yet are made here and now.
     for (Job& job : laterJobs_) {
         std::string ignored;
-        job.image = Render(*job.picture, job.width, job.height, &ignored, false);
+        job.image = Render(*job.picture, job.width, job.height, &ignored, &job.rendered);
     }
     HandOver(laterJobs_);
 }
@@ -329,9 +337,29 @@ void SpriteCache::EndFrame() {
         later_ = std::thread([this] {
             for (Job& job : making_) {
                 std::string ignored;
-                job.image = Render(*job.picture, job.width, job.height, &ignored, false);
+                job.image = Render(*job.picture, job.width, job.height, &ignored, &job.rendered);
+                // No frame waits for this thread: the picture is kept in the cache here.
+                if (job.image && job.rendered && disk_) {
+                    disk_->Keep(job.picture->document, *job.image);
+                    job.rendered = false;
+                }
             }
             made_ = true;
+        });
+    }
+    // What was rendered goes to the disk cache on one other thread, a batch at a time.
+    if (keptAll_) {
+        keeper_.join();
+        keeping_.clear();
+        keptAll_ = false;
+    }
+    if (!keeper_.joinable() && !toKeep_.empty() && disk_) {
+        keeping_ = std::move(toKeep_);
+        toKeep_.clear();
+        keeper_ = std::thread([this] {
+            for (const ToKeep& k : keeping_)
+                disk_->Keep(k.document, k.image, k.evenSmall);
+            keptAll_ = true;
         });
     }
     ++frame_;

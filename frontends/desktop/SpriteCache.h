@@ -95,13 +95,20 @@ private:
         // The first texture's pixels, rasterised ahead by Prepare.
         std::optional<RasterImage> prepared;
         int preparedWidth = 0, preparedHeight = 0;
-        bool queued = false; // waiting in the jobs of Prepare
-        bool later = false;  // waiting in the jobs made after the frame (laterJobs_, later_)
+        bool preparedRendered = false; // rendered, not found in the disk cache: to keep there
+        bool queued = false;           // waiting in the jobs of Prepare
+        bool later = false; // waiting in the jobs made after the frame (laterJobs_, later_)
     };
     struct Job {
         Picture* picture = nullptr;
         int width = 0, height = 0;
         std::optional<RasterImage> image;
+        bool rendered = false; // not found in the disk cache
+    };
+    struct ToKeep { // a picture rendered and uploaded, to be written to the disk cache
+        std::uint64_t document = 0;
+        bool evenSmall = false;
+        RasterImage image;
     };
     using Pictures = std::map<std::string, Picture, std::less<>>;
 
@@ -121,11 +128,11 @@ private:
     void CollectLater();
     // The same, and makes those still waiting for a batch here and now.
     void FinishLater();
-    // The picture at w x h: from the disk cache, else rendered (and kept there: the first
-    // frame's pictures whatever their size, for the next start). Reads the picture's
-    // document when it has to; touches nothing but `picture`.
+    // The picture at w x h: from the disk cache, else rendered (`rendered` says which; the
+    // disk cache gets it after its upload, see keeper_). Reads the picture's document when
+    // it has to; touches nothing but `picture`.
     std::optional<RasterImage> Render(Picture& picture, int w, int h, std::string* error,
-                                      bool first) const;
+                                      bool* rendered) const;
 
     SDL_Renderer* renderer_;
     std::string root_;
@@ -135,6 +142,11 @@ private:
     std::vector<Job> making_;    // the jobs later_ works on
     std::thread later_;
     std::atomic<bool> made_{false}; // later_ has done making_
+    // Rendered pictures go to the disk cache after the frame, on keeper_ (the first frame's
+    // whatever their size, for the next start), not while a frame waits for them.
+    std::vector<ToKeep> toKeep_, keeping_;
+    std::thread keeper_;
+    std::atomic<bool> keptAll_{false}; // keeper_ has written keeping_
     const RasterCache* disk_ = nullptr;
     std::vector<FirstPicture> firstFrame_;
     SDL_Texture* softDot_ = nullptr;

@@ -119,6 +119,19 @@ TEST(FirstFrameNote, IsReadBackAsWritten) {
     EXPECT_EQ(FirstFrameNoteText(note), kMenuNote);
 }
 
+// A software renderer on a plain surface: textures without a window.
+struct SoftwareTarget {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SoftwareTarget() = default;
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+    ~SoftwareTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
 // The note and the picture cache of a first run in the app data folder.
 class FirstPicturesMade : public ::testing::Test {
 protected:
@@ -140,21 +153,34 @@ protected:
 
 TEST_F(FirstPicturesMade, ASecondStartReadsThemFromTheCacheWithoutRendering) {
     // Small pictures, which the cache keeps only as first pictures.
-    Note("scene Room\npicture 720 1280\nsprites ring 40 40 40 40 40 40\n"
-         "sprites flag 24 16 24 16 24 16\n");
-    const auto first = Made(Fixture(), "Room");
+    Note("scene Room\npicture 720 1280\nsprites ring 46 46 46 46 46 46\n"
+         "sprites flag 18 18 18 18 18 18\n");
+    auto first = Made(Fixture(), "Room");
     ASSERT_EQ(first.size(), 2u);
+    std::vector<std::vector<std::uint8_t>> pixels;
     for (const FirstPicture& p : first) {
         ASSERT_TRUE(p.image) << p.name;
-        EXPECT_TRUE(p.svg) << p.name << " was rendered from its document";
+        EXPECT_TRUE(p.svg && p.rendered) << p.name << " was rendered from its document";
+        pixels.push_back(p.image->rgba);
+    }
+    {
+        // The window uploads them in its first frame and keeps them in the cache after it.
+        SoftwareTarget target;
+        ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+        SpriteCache sprites(target.renderer, Fixture());
+        sprites.UseDisk(&cache);
+        sprites.Adopt(std::move(first));
+        EXPECT_NE(sprites.Sprite("ring", {46, 46, 46, 46}), nullptr);
+        EXPECT_NE(sprites.Sprite("flag", {18, 18, 18, 18}), nullptr);
+        sprites.EndFrame();
     }
     const auto second = Made(Fixture(), "Room");
     ASSERT_EQ(second.size(), 2u);
     for (size_t i = 0; i < second.size(); ++i) {
         ASSERT_TRUE(second[i].image) << second[i].name;
-        EXPECT_FALSE(second[i].svg) << second[i].name << " was rendered again";
-        EXPECT_EQ(second[i].image->width, first[i].image->width);
-        EXPECT_TRUE(second[i].image->rgba == first[i].image->rgba) << second[i].name;
+        EXPECT_FALSE(second[i].svg || second[i].rendered)
+            << second[i].name << " was rendered again";
+        EXPECT_TRUE(second[i].image->rgba == pixels[i]) << second[i].name;
     }
 }
 
@@ -207,27 +233,17 @@ TEST(SvgRaster, AnUnreadableFileIsAnError) {
     EXPECT_NE(error.find("/nonexistent/picture.svg"), std::string::npos) << error;
 }
 
-// A software renderer on a plain surface: textures without a window.
 class SpriteTextures : public ::testing::Test {
 protected:
-    void SetUp() override {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    }
-    void TearDown() override {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
+    void SetUp() override { ASSERT_NE(target.renderer, nullptr) << SDL_GetError(); }
     static int Width(SDL_Texture* t) {
         int w = 0, h = 0;
         SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
         return w;
     }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SoftwareTarget target;
+    SDL_Renderer*& renderer = target.renderer;
 };
 
 // A popup scaled to nothing until it arrives: nothing of it shows in the first frame, and
