@@ -9,11 +9,12 @@
 namespace wl::desktop {
 
 struct Options : frontend::RunOptions {
-    std::string screenshot;      // --screenshot FILE: a PNG of the last frame
-    int width = 0, height = 0;   // --size WxH of the window (default: fits the screen)
-    bool timing = false;         // --timing: report the frame times at exit
-    bool autoplay = false;       // --autoplay: the automatic player plays the whole game
-    std::string record;          // --record FILE: write the input as a script
+    std::string screenshot;    // --screenshot FILE: a PNG of the last frame
+    int width = 0, height = 0; // --size WxH of the window (default: fits the screen)
+    bool timing = false;       // --timing: report the frame times at exit
+    bool autoplay = false;     // --autoplay: the automatic player plays the whole game
+    std::string record;        // --record FILE: write the input as a script
+    bool firstFrame = false;   // --first-frame: tell when the first frame was presented, then exit
     bool partialPresent = false; // --partial-present: draw and present only what changed
 
     // A run that ends by itself (frames, a screenshot or a script) rather than by a person.
