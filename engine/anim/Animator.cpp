@@ -84,6 +84,16 @@ void Animator::BindIfChanged() {
     Bind(std::move(asset));
 }
 
+void Animator::PrepareBinding() {
+    BindIfChanged();
+    if (!asset_) return;
+    std::size_t tracks = 0;
+    for (const AnimationClip& clip : asset_->clips)
+        tracks = std::max(tracks, clip.tracks.size());
+    bindings_.reserve(tracks);
+    parameters_.reserve(asset_->parameters.size());
+}
+
 void Animator::Bind(std::shared_ptr<const AnimationController> asset) {
     asset_ = std::move(asset);
     state_ = -1;
@@ -95,6 +105,7 @@ void Animator::Bind(std::shared_ptr<const AnimationController> asset) {
     namedFor_.clear();
     if (!asset_) return;
     namedFor_ = gameObject().name;
+    stateNames_.reserve(asset_->states.size());
     for (const AnimationState& s : asset_->states)
         stateNames_.push_back(ResolveStateName(s.name, namedFor_));
 }

@@ -75,6 +75,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Binds the controller now, with the state names resolved and room for the
+    // tracks and parameters, so the first activation allocates nothing. The
+    // AnimationModule calls it for every Animator of a tree when it is built.
+    void PrepareBinding();
+
 private:
     friend class AnimationModule;
     void Advance(float dt); // called by the AnimationModule
