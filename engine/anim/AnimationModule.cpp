@@ -47,7 +47,8 @@ void PrepareTree(GameObject& object, Found& found) {
         if (auto* animator = ComponentCast<Animator>(*c)) {
             animator->PrepareBinding();
             ++found.animators;
-        } else if (ComponentCast<ParticleEffect>(*c)) {
+        } else if (auto* effect = ComponentCast<ParticleEffect>(*c)) {
+            effect->PrepareStorage();
             ++found.effects;
         }
     }

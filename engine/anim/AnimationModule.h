@@ -5,7 +5,8 @@
 //
 // When a tree is built (a scene loaded, a copy made) every Animator in it is
 // bound to its controller at once, active or not, with its state names resolved
-// and room made for its tracks, so enabling one during play allocates nothing.
+// and room made for its tracks, and every ParticleEffect gets room for its
+// particles, so enabling or playing one during play allocates nothing.
 // The first tree also starts reading every controller in the background.
 #include "engine/core/EngineModule.h"
 

@@ -241,7 +241,7 @@ wl::Sequence M::GameCompletedSequence() {
         co_return;
     }
     std::fill(sub->itemsDone.begin(), sub->itemsDone.end(), true);
-    pieces::PlayOn(checkMark.get(), "ItemDoneAnimation", DebugName() + ": checkMark");
+    pieces::PlayOn(checkMark.get(), "ItemDoneAnimation", What(*this, "checkMark"));
     if (!sub->CheckIfAllSubitemsAreDone()) co_return;
 
     HoldItemOverItem* parent = parentItem.get();
@@ -254,13 +254,13 @@ wl::Sequence M::GameCompletedSequence() {
     std::fill(parent->itemsDone.begin(), parent->itemsDone.end(), true);
     if (countedBefore || !parent->CheckIfAllItemsAreFinished()) co_return;
     if (wl::Animator* icon = pieces::FirstChildAnimator(
-            parent->tutorialCheckImageObjectHolder.get(), parent->DebugName() + ": check icon"))
+            parent->tutorialCheckImageObjectHolder.get(), What(*parent, "check icon")))
         icon->Play("CheckIconFinished");
     pieces::PlayOn(parent->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
-                   parent->DebugName() + ": done mark");
+                   What(*parent, "done mark"));
     pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true,
-                      DebugName() + ": closeButtonFinishedAnimationHolder");
-    LevelManager::ReportToolFinished(DebugName());
+                      What(*this, "closeButtonFinishedAnimationHolder"));
+    LevelManager::ReportToolFinished(*this);
 }
 
 int M::UnsquashedBacteria() const {

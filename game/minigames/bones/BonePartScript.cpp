@@ -61,7 +61,7 @@ void BonePartScript::OnOverlapEnter(wl::GameObject& other) {
     SetZone(false);
     SoundManager::PlaySound("BoneMatchedSound");
     pieces::PlayOn(&other, "BonesSuccess", other.Path());
-    pieces::SetActive(smallImageObject.get(), false, DebugName() + ": smallImageObject");
+    pieces::SetActive(smallImageObject.get(), false, What(*this, "smallImageObject"));
     if (BonePuzzleManager* manager = BonePuzzleManager::bonePuzzleManager.get())
         manager->UpdateProgressBar();
     else
