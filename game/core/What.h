@@ -1,9 +1,9 @@
 #pragma once
 // What an error line names, built only when a line is written: plain text
-// ("the level's patient"), or a component's debug name, with a field after it
-// when given ("HoldItemOverItem on 'Canvas/.../Sponge': done mark"). Passing
-// a component instead of its DebugName() keeps calls that succeed from
-// building a string.
+// ("the level's patient"), an object's path, or a component's debug name, with
+// a field after it when given ("HoldItemOverItem on 'Canvas/.../Sponge': done
+// mark"). Passing the object or component instead of its Path() or
+// DebugName() keeps calls that succeed from building a string.
 #include <fmt/format.h>
 
 #include <string>
@@ -11,7 +11,8 @@
 
 namespace wl {
 class Component;
-}
+class GameObject;
+} // namespace wl
 
 namespace wardlark {
 
@@ -21,11 +22,13 @@ public:
     What(std::string_view text) : text_(text) {}
     What(const std::string& text) : text_(text) {}
     What(const wl::Component& owner, std::string_view field = {}) : owner_(&owner), text_(field) {}
+    explicit What(const wl::GameObject& object) : object_(&object) {}
 
     std::string Text() const;
 
 private:
     const wl::Component* owner_ = nullptr;
+    const wl::GameObject* object_ = nullptr;
     std::string_view text_;
 };
 

@@ -6,8 +6,8 @@
 // `levelManager`. While the level runs it counts finished tools per phase and
 // moves between phases.
 #include "engine/core/Component.h"
-#include "game/core/What.h"
 #include "engine/core/Math.h"
+#include "game/core/What.h"
 #include "game/level/PhaseLayout.h"
 
 #include <string>
