@@ -133,8 +133,9 @@ void Library::Work(std::stop_token stop) {
             ControllerParseResult result = LoadControllerFile(file);
             lock.lock();
             // A file that does not load is left to the Get that asks for it, which reports it.
-            if (result) slot.controller = std::move(result.controller);
-            slot.stage = result ? Slot::Stage::Done : Slot::Stage::Unread;
+            const bool loaded = static_cast<bool>(result);
+            if (loaded) slot.controller = std::move(result.controller);
+            slot.stage = loaded ? Slot::Stage::Done : Slot::Stage::Unread;
             changed.notify_all();
         }
         busy = false;

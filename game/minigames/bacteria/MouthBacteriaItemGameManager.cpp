@@ -153,7 +153,8 @@ void M::CreateOneBacteria() {
         if (!source) throw wl::ScriptError(fmt::format("bacterias[{}] is missing", pick));
 
         wl::GameObject* copy = Reuse(*source);
-        if (copy) {
+        const bool reused = copy != nullptr;
+        if (reused) {
             copy->transform().SetPosition({x, y, 0});
             copy->transform().SetRotation(source->transform().rotation());
             copy->SetActive(true);
@@ -162,7 +163,11 @@ void M::CreateOneBacteria() {
             copies_.push_back({wl::Ref<wl::GameObject>(copy), false});
         }
         copy->transform().localScale = {1, 1, 1};
-        if (auto* rect = copy->GetComponent<wl::RectTransform>()) rect->anchoredPosition = {x, y};
+        if (auto* rect = copy->GetComponent<wl::RectTransform>()) {
+            rect->anchoredPosition = {x, y};
+            // A copy is laid out as it is made; a dressed spare is placed now as well.
+            if (reused) rect->Apply();
+        }
         copy->tag = kBacteriaTag;
         // Numbered in order of appearance, so scripts and tests can name each one.
         copy->name = fmt::format("Bacteria{}", ++created_);
