@@ -2,6 +2,7 @@
 
 #include "engine/platform/AssetsFolder.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace wl {
@@ -72,8 +73,15 @@ bool AssetCatalog::Exists(AssetKind kind, const std::string& name) {
 std::string AssetCatalog::AssetsRoot() {
     return Root();
 }
+namespace {
+std::atomic<unsigned> gRootVersion{0};
+}
 void AssetCatalog::SetAssetsRoot(std::string root) {
     Root() = std::move(root);
+    ++gRootVersion;
+}
+unsigned AssetCatalog::RootVersion() {
+    return gRootVersion.load();
 }
 
 } // namespace wl

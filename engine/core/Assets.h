@@ -30,6 +30,9 @@ public:
     static bool Exists(AssetKind kind, const std::string& name);
     static std::string AssetsRoot();
     static void SetAssetsRoot(std::string root);
+    // Changes whenever the root is set: lets a cache notice a new root without
+    // copying the path.
+    static unsigned RootVersion();
 };
 
 } // namespace wl
