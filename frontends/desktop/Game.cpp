@@ -8,6 +8,7 @@
 #include "FirstPresent.h"
 #include "FrameTiming.h"
 #include "InputTranslator.h"
+#include "PartialPresent.h"
 #include "RasterCache.h"
 #include "Renderer.h"
 #include "Screenshot.h"
@@ -23,6 +24,7 @@
 #include "engine/input/Screen.h"
 #include "engine/platform/AppData.h"
 #include "engine/platform/DeviceSettings.h"
+#include "engine/platform/Png.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/ServicesHost.h"
 #include "engine/scene/SceneManager.h"
@@ -61,6 +63,8 @@ private:
     void Frame();
     void FitPicture();
     bool MustDraw() const;
+    // Draws the frame's picture (whole, or where it differs from the one shown) and presents it.
+    void DrawAndPresent(double& played, double& presented);
     void Pace();
     void Shoot(const std::string& file);
     int Finish();
@@ -72,6 +76,17 @@ private:
     DrawCommands drawn_, shown_;
     std::uint64_t shownSprites_ = 0, shownTexts_ = 0; // the caches' changes when it was drawn
     bool redraw_ = true; // the window's picture must be drawn again (shown, resized, exposed)
+    // Where the display can show parts of the back buffer, a person's window draws
+    // and presents only what changed (and --partial-present runs do).
+    std::unique_ptr<PartialPresent> partial_;
+    bool partialChecked_ = false;
+    bool backKept_ = false; // the back buffer holds the picture on the screen
+    SDL_Rect backSize_{};   // the output size of the last frame presented
+    bool copying_ = false;  // this frame is presented by copying, not swapping
+    DamageRegion damage_;
+    int partFrames_ = 0;                        // frames drawn in part
+    long long partPixels_ = 0;                  // the pixels they drew
+    long long partOfWindows_ = 0;               // the pixels of their windows
     std::unique_ptr<BareQuadFrames> bare_;      // --timing: the yardstick
     std::unique_ptr<RasterCache> pictureCache_; // large pictures kept between runs
     FirstPictures firstPictures_;               // made while the window opens (from the cache)
@@ -290,13 +305,7 @@ void Game::Frame() {
              frames_ >= kDefaultScreenshotFrames);
     double played = stepped, presented = stepped;
     if (MustDraw()) {
-        drawn_.Play(window_->renderer());
-        if (!pendingShot_.empty()) Shoot(pendingShot_);
-        if (done_ && !options_.screenshot.empty()) Shoot(options_.screenshot);
-        played = Now();
-        SDL_RenderPresent(window_->renderer());
-        if (frames_ == 1 && options_.firstFrame) PrintFirstPresent(MonotonicSeconds());
-        presented = Now();
+        DrawAndPresent(played, presented);
         shown_.Swap(drawn_);
         if (frames_ == 1) firstPictures_.Note(sprites_->FirstFrame());
         shownSprites_ = sprites_->Changes();
@@ -337,6 +346,62 @@ bool Game::MustDraw() const {
            texts_->Changes() != shownTexts_;
 }
 
+void Game::DrawAndPresent(double& played, double& presented) {
+    SDL_Renderer* renderer = window_->renderer();
+    const bool shot = !pendingShot_.empty() || (done_ && !options_.screenshot.empty());
+    SDL_Rect size{};
+    SDL_GetRendererOutputSize(renderer, &size.w, &size.h);
+    damage_.Reset(size);
+    // Copies need the GL's buffers to have the window's size: a frame after the
+    // window changed (shown, resized, exposed, first frame) swaps them, which also
+    // brings them to the new size, and the first copy after swaps checks the size
+    // with the display.
+    copying_ = partial_ && !redraw_ && size.w == backSize_.w && size.h == backSize_.h &&
+               (backKept_ || partial_->Fits(size.w, size.h));
+    // The whole picture is drawn when the back buffer's content is unknown, a
+    // texture was made again, or a screenshot is due.
+    const bool inPart = copying_ && backKept_ && (!shot || options_.partialPresent) &&
+                        drawn_.StartsOpaque() && sprites_->Changes() == shownSprites_ &&
+                        texts_->Changes() == shownTexts_;
+    if (inPart)
+        drawn_.ChangesFrom(shown_, damage_);
+    else
+        damage_.AddWhole();
+    if (damage_.Whole()) {
+        drawn_.Play(renderer);
+    } else {
+        for (const SDL_Rect& r : damage_)
+            drawn_.Play(renderer, r);
+        ++partFrames_;
+        partPixels_ += damage_.Area();
+        partOfWindows_ += static_cast<long long>(size.w) * size.h;
+    }
+    if (!pendingShot_.empty()) Shoot(pendingShot_);
+    if (done_ && !options_.screenshot.empty()) Shoot(options_.screenshot);
+    played = Now();
+    if (copying_)
+        partial_->Present(damage_);
+    else
+        SDL_RenderPresent(renderer);
+    if (frames_ == 1 && options_.firstFrame) PrintFirstPresent(MonotonicSeconds());
+    backKept_ = copying_;
+    backSize_ = size;
+    presented = Now();
+    // Whether the display can copy parts is asked once the first frame is shown (the
+    // first frame swaps anyway), so the start does not wait for it.
+    if (!partialChecked_) {
+        partialChecked_ = true;
+        if (!options_.timing && (!automated_ || options_.partialPresent)) {
+            std::string why;
+            partial_ = PartialPresent::For(window_->window(), renderer, &why);
+            if (partial_)
+                Log::Infof("the window draws and presents only what changes");
+            else
+                Log::Infof("the window draws every frame whole ({})", why);
+        }
+    }
+}
+
 // Sleeps until the next frame is due at the target frame rate (60 unless the
 // game asks for another): frames are counted from a steady start, so they do
 // not drift with the sleep's granularity; a frame that ran late starts the count anew.
@@ -352,7 +417,21 @@ void Game::Pace() {
 
 void Game::Shoot(const std::string& file) {
     std::string error;
-    if (WriteScreenshot(window_->renderer(), file, &error)) {
+    // --partial-present runs show what is on the screen after the frame is presented
+    // in part; the others what was drawn.
+    bool written = false;
+    if (options_.partialPresent && copying_) {
+        RgbaImage shown;
+        partial_->Present(damage_);
+        if (partial_->ReadShown(shown, &error)) {
+            const Status status = Png::Write(file, shown);
+            written = status.ok;
+            if (!written) error = status.error;
+        }
+    } else {
+        written = WriteScreenshot(window_->renderer(), file, &error);
+    }
+    if (written) {
         std::printf("screenshot: %s (frame %d)\n", file.c_str(), frames_);
     } else {
         ++failures_;
@@ -361,9 +440,13 @@ void Game::Shoot(const std::string& file) {
 }
 
 int Game::Finish() {
-    if (!automated_ && !options_.timing)
-        Log::Infof("window: {} frames, {} of them still (the picture on the screen was kept)",
-                   frames_, stillFrames_);
+    if ((!automated_ && !options_.timing) || options_.partialPresent)
+        Log::Infof("window: {} frames, {} of them still (the picture on the screen was kept), {} "
+                   "drawn in part ({:.1f} % of the window on average)",
+                   frames_, stillFrames_, partFrames_,
+                   partOfWindows_ ? 100.0 * static_cast<double>(partPixels_) /
+                                        static_cast<double>(partOfWindows_)
+                                  : 0.0);
     world_->SendQuit();
     Preferences::Instance().SaveIfDirty();
     if (!automated_) SaveWindowState(window_->State());

@@ -43,6 +43,10 @@ frontend::OptionParser Parser(Options& o) {
               o.record = v;
               return !v.empty();
           }},
+         {"--partial-present", "",
+          "draw and present only what changed in each frame also in runs that end by "
+          "themselves, where the display allows it; their screenshots show the screen",
+          [&o](const std::string&) { return o.partialPresent = true; }},
          {"--first-frame", "",
           "print when the first frame was presented (\"first frame presented: monotonic S\", "
           "S on the system's monotonic clock) and exit after that frame; for measuring the "

@@ -15,6 +15,7 @@ struct Options : frontend::RunOptions {
     bool autoplay = false;     // --autoplay: the automatic player plays the whole game
     std::string record;        // --record FILE: write the input as a script
     bool firstFrame = false;   // --first-frame: tell when the first frame was presented, then exit
+    bool partialPresent = false; // --partial-present: draw and present only what changed
 
     // A run that ends by itself (frames, a screenshot or a script) rather than by a person.
     bool Automated() const { return frames >= 0 || !screenshot.empty() || !script.empty(); }

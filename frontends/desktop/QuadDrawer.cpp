@@ -17,6 +17,7 @@ QuadDrawer::QuadDrawer(SDL_Renderer* renderer, DrawCommands& out) : out_(out) {
         const std::vector<std::uint8_t> pixels(kWhiteSide * kWhiteSide * 4, 255);
         SDL_UpdateTexture(white_, nullptr, pixels.data(), kWhiteSide * 4);
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        MarkOpaque(white_);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "SpriteCache.h"
 
+#include "DrawCommands.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/Png.h"
 
@@ -277,6 +279,9 @@ SDL_Texture* SpriteCache::Upload(const RasterImage& image) {
     ++changes_;
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // A partial redraw need not draw what an opaque picture hides.
+    if (AllOpaque(image.rgba.data(), static_cast<std::size_t>(image.width) * image.height))
+        MarkOpaque(t);
     return t;
 }
 

@@ -314,6 +314,46 @@ TEST_F(Window, PlaysAScriptTakesItsScreenshotsAndReportsAFailedCheck) {
     EXPECT_NE(output.find("checks: 1 passed; problems: 1"), std::string::npos) << output;
 }
 
+// Where the display lets the window present parts of its picture, drawing and
+// presenting only what changed leaves the screen with the very pixels of drawing
+// every frame whole: from the first scene through the splash's fades to the moving
+// main menu, on the patient selection, and in a treatment with its particles.
+TEST_F(Window, PresentingOnlyWhatChangedShowsTheSamePixelsAsDrawingEveryFrameWhole) {
+    for (const std::string run : {"--frames 200", "--scene CharacterSelect --frames 90",
+                                  "--scene Level --patient 3 --frames 120"}) {
+        SCOPED_TRACE(run);
+        const auto shot = [&](const std::string& name, const std::string& how) {
+            fs::remove_all(dir / "data");
+            const fs::path file = dir / (name + ".png");
+            EXPECT_EQ(RunWindow(run + " --size 720x1280 " + how + " --screenshot '" +
+                                file.string() + "'"),
+                      0)
+                << output;
+            return Shot(file);
+        };
+        const wl::RgbaImage whole = shot("whole", "");
+        const wl::RgbaImage inPart = shot("in-part", "--partial-present");
+        if (output.find("the window draws every frame whole") != std::string::npos)
+            GTEST_SKIP() << "the display cannot present parts of the window:\n" << output;
+        int frames = 0, still = 0, part = 0;
+        const auto at = output.rfind("window: "); // the last line: the frames drawn
+        ASSERT_NE(at, std::string::npos) << output;
+        ASSERT_EQ(std::sscanf(output.c_str() + at,
+                              "window: %d frames, %d of them still (the picture on the screen was "
+                              "kept), %d drawn in part",
+                              &frames, &still, &part),
+                  3)
+            << output;
+        EXPECT_GT(part, frames / 2) << "most frames are drawn in part\n" << output;
+        ASSERT_EQ(whole.width, inPart.width);
+        ASSERT_EQ(whole.height, inPart.height);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < whole.pixels.size(); ++i)
+            differ += whole.pixels[i] != inPart.pixels[i];
+        EXPECT_EQ(differ, 0u) << "bytes that differ from the picture drawn whole";
+    }
+}
+
 TEST(WindowWithoutDisplay, SaysHowToRunHeadlessOrUnderXvfbAndFails) {
     const fs::path program = WindowProgram();
     if (!fs::exists(program)) GTEST_SKIP() << "the desktop window was not built";
