@@ -3,12 +3,32 @@
 #include "engine/platform/AssetsFolder.h"
 
 #include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <unordered_set>
 
 namespace wl {
 namespace {
 std::string& Root() {
     static std::string root = AssetsFolder::Default().string();
     return root;
+}
+
+// Assets found to exist under the current root, by kind and name: every scene
+// load checks each sprite and clip it names, and the files stay for the run.
+// Only finds are kept, so an asset added later is still seen.
+std::mutex gFoundMutex;
+std::unordered_set<std::string>& Found() {
+    static std::unordered_set<std::string> found;
+    return found;
+}
+std::string FoundKey(AssetKind kind, const std::string& name) {
+    std::string key;
+    key.reserve(name.size() + 2);
+    key += static_cast<char>('0' + static_cast<int>(kind));
+    key += ':';
+    key += name;
+    return key;
 }
 
 struct KindPlace {
@@ -58,13 +78,21 @@ bool AssetCatalog::Exists(AssetKind kind, const std::string& name) {
     if (name.find("..") != std::string::npos || name.front() == '/') return false;
     // The game's one typeface comes from the system font package.
     if (kind == AssetKind::Font && name == "ComicNeue") return true;
+    const std::string key = FoundKey(kind, name);
+    {
+        std::lock_guard lock(gFoundMutex);
+        if (Found().count(key)) return true;
+    }
     const KindPlace place = PlaceOf(kind);
     std::error_code ec;
     for (const char* ext : place.extensions) {
         if (!ext) break;
         if (std::filesystem::exists(std::filesystem::path(Root()) / place.folder / (name + ext),
-                                    ec))
+                                    ec)) {
+            std::lock_guard lock(gFoundMutex);
+            Found().insert(key);
             return true;
+        }
     }
     return false;
 }
@@ -74,6 +102,8 @@ std::string AssetCatalog::AssetsRoot() {
 }
 void AssetCatalog::SetAssetsRoot(std::string root) {
     Root() = std::move(root);
+    std::lock_guard lock(gFoundMutex);
+    Found().clear();
 }
 
 } // namespace wl
