@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace wl {
@@ -28,11 +29,28 @@ std::unordered_map<std::string, PrefabText>& PrefabTexts() {
     return texts;
 }
 
+// What a key of an object in a scene file is; found with one lookup, since
+// every key of every loaded object is looked at twice.
+enum class Key { Name, Tag, Active, Position, Rotation, Scale, Structure, Other };
+
+Key KeyOf(const std::string& key) {
+    static const std::unordered_map<std::string_view, Key> kKeys = {
+        {"name", Key::Name},           {"tag", Key::Tag},
+        {"active", Key::Active},       {"position", Key::Position},
+        {"rotation", Key::Rotation},   {"scale", Key::Scale},
+        {"components", Key::Structure}, {"children", Key::Structure},
+        {"prefab", Key::Structure},    {"overrides", Key::Structure},
+        {"comment", Key::Structure}};
+    const auto it = kKeys.find(key);
+    return it == kKeys.end() ? Key::Other : it->second;
+}
+
+// A key that sets something on the object itself (its name, transform, or a
+// key other engine parts added).
 bool IsObjectProp(const std::string& key) {
-    static const char* props[] = {"name", "tag", "active", "position", "rotation", "scale"};
-    for (const char* p : props)
-        if (key == p) return true;
-    return ObjectKeys().count(key) > 0;
+    const Key k = KeyOf(key);
+    if (k == Key::Structure) return false;
+    return k != Key::Other || ObjectKeys().count(key) > 0;
 }
 
 bool ReadVec(const json& j, Vec3& out, float defaultZ) {
@@ -177,29 +195,31 @@ void SceneLoader::ApplyObjectProps(Context& ctx, GameObject& o, const json& j,
             ctx.Issue(file, o.Path(), key,
                       std::string("expected ") + expected + ", got " + BriefJson(v));
         };
-        if (key == "name") {
+        const Key kind = KeyOf(key);
+        if (kind == Key::Structure) continue;
+        if (kind == Key::Name) {
             if (v.is_string())
-                o.name = v.get<std::string>();
+                o.name = v.get_ref<const std::string&>();
             else
                 bad("a string");
-        } else if (key == "tag") {
+        } else if (kind == Key::Tag) {
             if (v.is_string())
-                o.tag = v.get<std::string>();
+                o.tag = v.get_ref<const std::string&>();
             else
                 bad("a string");
-        } else if (key == "active") {
+        } else if (kind == Key::Active) {
             if (v.is_boolean())
                 o.SetActive(v.get<bool>());
             else
                 bad("true or false");
-        } else if (key == "position") {
+        } else if (kind == Key::Position) {
             if (!ReadVec(v, o.transform().localPosition, 0)) bad("[x, y, z]");
-        } else if (key == "rotation") {
+        } else if (kind == Key::Rotation) {
             if (v.is_number() && std::isfinite(JsonFloat(v)))
                 o.transform().localRotation = JsonFloat(v);
             else
                 bad("degrees");
-        } else if (key == "scale") {
+        } else if (kind == Key::Scale) {
             if (!ReadVec(v, o.transform().localScale, 1)) bad("[x, y, z]");
         } else if (auto h = ObjectKeys().find(key); h != ObjectKeys().end()) {
             std::vector<std::string> errors;
@@ -328,9 +348,7 @@ GameObject* SceneLoader::BuildObject(Context& ctx, const json& j, GameObject* pa
     ApplyObjectProps(ctx, *o, j, file);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        if (IsObjectProp(k) || k == "components" || k == "children" || k == "prefab" ||
-            k == "overrides" || k == "comment")
-            continue;
+        if (KeyOf(k) != Key::Other || ObjectKeys().count(k) > 0) continue;
         ctx.Issue(file, o->Path(), k, "unknown key");
     }
 
