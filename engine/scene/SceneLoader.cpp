@@ -34,13 +34,17 @@ std::unordered_map<std::string, PrefabText>& PrefabTexts() {
 enum class Key { Name, Tag, Active, Position, Rotation, Scale, Structure, Other };
 
 Key KeyOf(const std::string& key) {
-    static const std::unordered_map<std::string_view, Key> kKeys = {
-        {"name", Key::Name},           {"tag", Key::Tag},
-        {"active", Key::Active},       {"position", Key::Position},
-        {"rotation", Key::Rotation},   {"scale", Key::Scale},
-        {"components", Key::Structure}, {"children", Key::Structure},
-        {"prefab", Key::Structure},    {"overrides", Key::Structure},
-        {"comment", Key::Structure}};
+    static const std::unordered_map<std::string_view, Key> kKeys = {{"name", Key::Name},
+                                                                    {"tag", Key::Tag},
+                                                                    {"active", Key::Active},
+                                                                    {"position", Key::Position},
+                                                                    {"rotation", Key::Rotation},
+                                                                    {"scale", Key::Scale},
+                                                                    {"components", Key::Structure},
+                                                                    {"children", Key::Structure},
+                                                                    {"prefab", Key::Structure},
+                                                                    {"overrides", Key::Structure},
+                                                                    {"comment", Key::Structure}};
     const auto it = kKeys.find(key);
     return it == kKeys.end() ? Key::Other : it->second;
 }
