@@ -1,14 +1,15 @@
 // Loading each scene of the scene list (assets/scenes.json), as a scene change
-// does: read the file, build every object, activate it (creation callbacks),
-// tell the scene's components it loaded. The start scene loads into an empty
-// world, as at the start of a run; every other scene into a world with the
-// long-lived objects, and "Level" with patient 0 selected. Each iteration has
-// a fresh world (untimed); what the process keeps between loads (synthesised
-// clips, read files) is warm after the first load of the scene in the
-// process, whose time is cold_load_ms; max_load_ms is the slowest load of
-// the run, and build_ms, teardown_ms and activation_ms split the loads' time
-// (their medians) into building the new scene, removing the old one and the
-// new scene's creation callbacks.
+// does: read the file (parsed once per run and kept), build every object,
+// activate it (creation callbacks), tell the scene's components it loaded.
+// The start scene loads into an empty world, as at the start of a run; every
+// other scene into a world with the long-lived objects, and "Level" with
+// patient 0 selected. Each iteration has a fresh world (untimed); what the
+// process keeps between loads (synthesised clips, the parsed scene and prefab
+// documents) is warm after the first load of the scene in the process, whose
+// time is cold_load_ms; max_load_ms is the slowest load of the run, and
+// build_ms, teardown_ms and activation_ms split the loads' time (their
+// medians) into building the new scene, removing the old one and the new
+// scene's creation callbacks.
 #include "alloc_counter.h"
 #include "support/GameBench.h"
 
