@@ -302,6 +302,9 @@ void World::EndBuild(const std::vector<GameObject*>& roots) {
     ActivationLists& lists = AcquireLists();
     std::vector<Component*>& comps = lists.components;
     comps.clear();
+    // Once, at the size of the world, rather than growing step by step.
+    lists.subtree.reserve(objects_.size());
+    comps.reserve(objects_.size() * 2);
     for (GameObject* r : roots) {
         if (!r) continue;
         RefreshActive(*r);
