@@ -7,7 +7,11 @@
 // the program's exit. Each run gets a fresh app data folder: a first run.
 // Beside each, the same program's bare start (`--version`: loading and
 // linking, static set-up). Goals: 0.05 s headless, 0.2 s to the first frame
-// in the window.
+// in the window. The window's first frame is also timed to the moment it was
+// presented (`--first-frame`), with a fresh data folder and with one a first
+// run filled, beside the bare SDL2 start to its first presented frame
+// (wardlark-quad-bench --first-frame), the yardstick it is held to (1.1x).
+// scripts/start-time runs the same starts alternately and prints the ratios.
 #include "support/Spawn.h"
 
 #include <benchmark/benchmark.h>
@@ -23,28 +27,38 @@
 #ifndef BENCH_PROGRAM_WARDLARK
 #define BENCH_PROGRAM_WARDLARK ""
 #endif
+#ifndef BENCH_PROGRAM_WARDLARK_QUAD_BENCH
+#define BENCH_PROGRAM_WARDLARK_QUAD_BENCH ""
+#endif
 
 namespace {
 using namespace wl::bench;
 
 const std::vector<std::string> kFirstFrame = {"--scene", "MainScene", "--frames", "1"};
 
-// What a run adds to the program's options: a fresh app data folder, and a screenshot into it.
-enum class Extra { None, DataDir, DataDirAndScreenshot };
+// What a run adds to the program's options: a fresh app data folder, and a screenshot into
+// it; or one data folder for every run, filled by a first run that is not timed.
+enum class Extra { None, DataDir, DataDirAndScreenshot, WarmDataDir };
 
 // Timed until a line of the output starts with `awaited`.
 void BM_Start(benchmark::State& state, const std::string& program,
               const std::vector<std::string>& args, const std::string& awaited, Extra extra) {
     double toExit = 0;
     std::int64_t runs = 0;
+    const std::string warm = extra == Extra::WarmDataDir ? MakeTemporaryFolder() : "";
+    if (!warm.empty()) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--data-dir", warm});
+        RunProgram(program, all, awaited);
+    }
     for (auto _ : state) {
-        const std::string data = MakeTemporaryFolder();
+        const std::string data = warm.empty() ? MakeTemporaryFolder() : warm;
         std::vector<std::string> all = args;
         if (extra != Extra::None) all.insert(all.end(), {"--data-dir", data});
         if (extra == Extra::DataDirAndScreenshot)
             all.insert(all.end(), {"--screenshot", data + "/first-frame.png"});
         const ProgramRun run = RunProgram(program, all, awaited);
-        RemoveFolder(data);
+        if (warm.empty()) RemoveFolder(data);
         if (!run.started || run.exitCode != 0 || run.toLine < 0) {
             state.SkipWithError(("the run failed (exit " + std::to_string(run.exitCode) +
                                  "): " + run.output.substr(0, 200))
@@ -56,6 +70,7 @@ void BM_Start(benchmark::State& state, const std::string& program,
         ++runs;
     }
     if (runs) state.counters["to_exit_ms"] = 1000 * toExit / static_cast<double>(runs);
+    if (!warm.empty()) RemoveFolder(warm);
 }
 
 bool DisplayThere() {
@@ -95,6 +110,17 @@ const bool kRegistered = [] {
         Register("BM_Start_Window_Version", window, {"--version"}, "wardlark", Extra::None);
         Register("BM_Start_Window_MainSceneFirstFrame", window, kFirstFrame,
                  "screenshot:", Extra::DataDirAndScreenshot);
+        std::vector<std::string> presented = kFirstFrame;
+        presented.push_back("--first-frame");
+        Register("BM_Start_Window_MainSceneFirstPresent_Fresh", window, presented,
+                 "first frame presented:", Extra::DataDir);
+        Register("BM_Start_Window_MainSceneFirstPresent_Warm", window, presented,
+                 "first frame presented:", Extra::WarmDataDir);
+        const std::string bare =
+            ProgramPath("WARDLARK_QUAD_BENCH_PROGRAM", BENCH_PROGRAM_WARDLARK_QUAD_BENCH);
+        if (!bare.empty())
+            Register("BM_Start_Window_BareSdlFirstPresent", bare, {"--first-frame"},
+                     "first frame presented:", Extra::None);
     }
     return true;
 }();

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -31,8 +34,12 @@ std::uint64_t Fnv(std::uint64_t hash, const void* data, std::size_t size) {
     return hash;
 }
 
+// A clip file is <sound>.clip; while it is written, <sound>.clip.tmp-<pid>-<count>.
+constexpr std::string_view kClipExtension = ".clip";
+constexpr std::string_view kTempMark = ".tmp-";
+
 std::filesystem::path FileOf(const std::filesystem::path& folder, std::string_view name) {
-    return folder / (std::string(name) + ".clip");
+    return folder / (std::string(name) + std::string(kClipExtension));
 }
 
 // A cache that cannot be written (a full disk, a read-only folder) is said once per
@@ -130,7 +137,7 @@ void WriteCachedClip(const std::filesystem::path& folder, const AudioClip& clip,
     static std::atomic<unsigned> writes{0};
     const std::filesystem::path file = FileOf(folder, clip.name);
     std::filesystem::path temp = file;
-    temp += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(writes++);
+    temp += std::string(kTempMark) + std::to_string(getpid()) + "-" + std::to_string(writes++);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -145,6 +152,28 @@ void WriteCachedClip(const std::filesystem::path& folder, const AudioClip& clip,
     if (ec) {
         WarnOnce("sound cache: cannot replace {}: {}", file.string(), ec.message());
         std::filesystem::remove(temp, ec);
+    }
+}
+
+void RemoveAbandonedClipFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t mark = name.rfind(kTempMark);
+        if (mark == std::string::npos || mark < kClipExtension.size() ||
+            name.compare(mark - kClipExtension.size(), kClipExtension.size(), kClipExtension) != 0)
+            continue;
+        const char* first = name.data() + mark + kTempMark.size();
+        const char* last = name.data() + name.size();
+        long pid = 0;
+        const auto [stop, error] = std::from_chars(first, last, pid);
+        if (error != std::errc() || stop == last || *stop != '-' || pid <= 0 || pid == getpid())
+            continue;
+        // No such process: nobody will finish or rename this file.
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removed;
+        std::filesystem::remove(it->path(), removed);
     }
 }
 

@@ -27,4 +27,8 @@ std::optional<AudioClip> ReadCachedClip(const std::filesystem::path& folder, std
 // otherwise ignored (the clip is simply rendered again next time).
 void WriteCachedClip(const std::filesystem::path& folder, const AudioClip& clip, std::uint64_t key);
 
+// Removes the temporary files that runs killed while writing left in `folder`: those
+// whose writing process is gone. Files of running processes (this one included) stay.
+void RemoveAbandonedClipFiles(const std::filesystem::path& folder);
+
 } // namespace wl

@@ -37,6 +37,7 @@ struct ClipLibraryState {
     std::condition_variable_any work; // the queue got an entry
     std::filesystem::path root = AssetsFolder::Default();
     std::filesystem::path cacheFolder;
+    std::filesystem::path sweptFolder; // the cache folder cleared of abandoned files
     bool audible = false;
     // Entries of the current root by sound name (looked up without building a
     // string, so a play request allocates nothing); a null entry remembers a
@@ -162,8 +163,13 @@ void ClipLibraryState::Render(ClipEntry& entry, std::unique_lock<std::mutex>& lo
     const SoundRecipe& recipe = p.recipe;
     const std::uint64_t key = p.key;
     const std::filesystem::path cache = cacheFolder;
+    // The first render into a cache folder clears what killed runs left there.
+    const bool sweep = !cache.empty() && cache != sweptFolder;
+    if (sweep) sweptFolder = cache;
     ++rendering;
     lock.unlock();
+
+    if (sweep) RemoveAbandonedClipFiles(cache);
 
     std::optional<AudioClip> clip;
     if (!cache.empty())

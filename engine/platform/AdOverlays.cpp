@@ -27,7 +27,7 @@ const char* OverlayKindName(OverlayKind kind) {
 int AdOverlays::Open(AdOverlay overlay, std::function<void(int)> onButton, int autoButton,
                      double autoAfterSeconds) {
     overlay.id = nextId_++;
-    shown_.push_back(OverlayKindName(overlay.kind));
+    shown_.push_back(overlay.kind);
     Log::Infof("Test ad shown: {}", OverlayKindName(overlay.kind));
     const int id = overlay.id;
     entries_.push_back({std::move(overlay), std::move(onButton), autoButton, autoAfterSeconds, 0});
@@ -117,8 +117,16 @@ bool AdOverlays::ModalOpen() const {
                        [](const Entry& e) { return e.overlay.visible && e.overlay.Modal(); });
 }
 
+std::vector<std::string> AdOverlays::Shown() const {
+    std::vector<std::string> names;
+    names.reserve(shown_.size());
+    for (const OverlayKind kind : shown_)
+        names.emplace_back(OverlayKindName(kind));
+    return names;
+}
+
 int AdOverlays::CountShown(OverlayKind kind) const {
-    return static_cast<int>(std::count(shown_.begin(), shown_.end(), OverlayKindName(kind)));
+    return static_cast<int>(std::count(shown_.begin(), shown_.end(), kind));
 }
 
 OverlayRect AdOverlays::BannerRect(AdSize size, AdPosition position) {

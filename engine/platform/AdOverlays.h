@@ -94,7 +94,7 @@ public:
     void Visible(std::vector<const AdOverlay*>& out) const;
     bool ModalOpen() const;
     // Every overlay opened this run, by kind name, in order (the headless record).
-    const std::vector<std::string>& Shown() const { return shown_; }
+    std::vector<std::string> Shown() const;
     int CountShown(OverlayKind kind) const;
 
     // Where a banner of `size` sits at `position`.
@@ -112,7 +112,7 @@ private:
         double elapsed = 0;
     };
     std::vector<Entry> entries_;
-    std::vector<std::string> shown_;
+    std::vector<OverlayKind> shown_; // kinds, not names: a long run keeps a few bytes per ad
     int nextId_ = 1;
     bool autoAnswer_ = true;
     bool answeringAutomatically_ = false;

@@ -8,7 +8,7 @@
 #include "engine/input/Screen.h"
 #include "engine/physics/Zone.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/UiModule.h"
 #include "game/core/GlobalVariables.h"
 #include "game/level/LevelManager.h"
 #include "game/minigames/bacteria/MouthBacteriaItemGameManager.h"
@@ -41,7 +41,7 @@ int AutoPlayer::PatientsCured() const {
 
 bool AutoPlayer::Update(World& world) {
     if (over_) return false;
-    layout::Run(world, nullptr);
+    world.Module<UiModule>().Refresh(); // what it reads is where the last changes put it
     const std::string scene = world.scenes().ActiveSceneName();
     if (scene != scene_) {
         scene_ = scene;

@@ -2,12 +2,21 @@
 // The pictures of the window's first frame, rasterised while the window opens.
 //
 // At the end of a run's first frame the window notes which pictures it
-// rasterised and at what sizes (window-first-pictures.txt in the app data
-// folder); the next start reads the note and rasterises them on other threads
-// while the display and the renderer are being set up, so the first frame only
-// uploads them. A note that does not match what is drawn costs nothing: a
-// picture is used only at the very size it was made for.
+// rasterised, at what sizes and how large they were drawn, with the scene and
+// the size of the picture (window-first-pictures.txt in the app data folder).
+// The next start in that scene reads the note and, on other threads while the
+// display and the renderer are being set up, reads those pictures from the
+// picture cache (RasterCache.h) or rasterises those it does not hold, so the
+// first frame only uploads them. A first start, with no note of its own, reads
+// the note the game ships for its scene (assets/first-pictures/SCENE.txt, made
+// the same way at 720 x 1280). A note made at another size of the picture is
+// scaled to this one. A note that does not match what is drawn costs nothing:
+// a picture is used only at the very size it was made for.
+#include "PictureSize.h"
+#include "RasterCache.h"
 #include "SvgRaster.h"
+
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -19,19 +28,41 @@ namespace wl::desktop {
 struct FirstPicture {
     std::string folder; // "sprites" or "textures"
     std::string name;
-    int width = 0, height = 0;
-    std::optional<SvgDocument> svg;   // once read
-    std::optional<RasterImage> image; // once rasterised
+    int width = 0, height = 0;        // of its texture
+    DrawSize drawn;                   // how large it was drawn (0 x 0 when not noted)
+    std::uint64_t document = 0;       // its SVG file's key in the picture cache (0: unknown)
+    std::optional<SvgDocument> svg;   // once read (pictures found in the cache are not read)
+    std::optional<RasterImage> image; // once rasterised or found in the cache
+    bool rendered = false;            // rasterised: not in the cache yet (the window keeps it)
 };
 
-// The note's pictures, and the note's text for a list (one "folder name width height" a line).
-std::vector<FirstPicture> ParseFirstPictures(const std::string& text);
-std::string FirstPicturesText(const std::vector<FirstPicture>& pictures);
+// A note of a first frame: its scene and picture size ("" and 0 x 0 when it does not say:
+// then it is taken for any), and its pictures.
+struct FirstFrameNote {
+    std::string scene;
+    int pictureWidth = 0, pictureHeight = 0;
+    std::vector<FirstPicture> pictures;
+};
+// The note's text: "scene NAME", "picture WIDTH HEIGHT", then one "folder name width height
+// drawnWidth drawnHeight unscaledWidth unscaledHeight" a line (the last four may be missing).
+FirstFrameNote ParseFirstFrameNote(const std::string& text);
+std::string FirstFrameNoteText(const FirstFrameNote& note);
+// The note's pictures for a picture of width x height pixels: as noted when the note was
+// made at that size (or does not say); else those whose drawn size is noted, at the sizes
+// they get in this picture.
+std::vector<FirstPicture> PicturesFor(FirstFrameNote note, int width, int height);
 
 class FirstPictures {
 public:
-    // Starts rasterising the pictures of the note in the app data folder, from `assetsRoot`.
-    void Start(const std::string& assetsRoot);
+    // Starts making the pictures of the note in the app data folder for `scene` (else of
+    // the game's own note for it) at a picture of width x height pixels, from `assetsRoot`,
+    // found in `disk` when it holds them (it may be null, and must outlive Take).
+    void Start(const std::string& assetsRoot, const RasterCache* disk, const std::string& scene,
+               int width, int height);
+    // The size the first frame's picture has after all (what the next note says).
+    void SetPicture(int width, int height);
+    // Whether Start found a note of pictures to make.
+    bool Noted() const { return !pictures_.empty() || !threads_.empty(); }
     // Waits for them and hands them over (each at most once).
     std::vector<FirstPicture> Take();
     // Writes the note when `drawn` differs from the one read at the start.
@@ -41,7 +72,9 @@ public:
 private:
     std::vector<FirstPicture> pictures_;
     std::vector<std::thread> threads_;
-    std::string noted_; // the note's text as read
+    std::string noted_; // the note's text as read from the app data folder
+    std::string scene_;
+    int width_ = 0, height_ = 0;
 };
 
 } // namespace wl::desktop

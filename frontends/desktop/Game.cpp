@@ -5,6 +5,7 @@
 #include "BareQuadLoop.h"
 #include "DrawCommands.h"
 #include "FirstPictures.h"
+#include "FirstPresent.h"
 #include "FrameTiming.h"
 #include "InputTranslator.h"
 #include "RasterCache.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace wl::desktop {
 namespace {
@@ -55,6 +57,7 @@ public:
 
 private:
     bool Start();
+    void OpenSound();
     void Frame();
     void FitPicture();
     bool MustDraw() const;
@@ -70,8 +73,8 @@ private:
     std::uint64_t shownSprites_ = 0, shownTexts_ = 0; // the caches' changes when it was drawn
     bool redraw_ = true; // the window's picture must be drawn again (shown, resized, exposed)
     std::unique_ptr<BareQuadFrames> bare_;      // --timing: the yardstick
-    FirstPictures firstPictures_;               // rasterised while the window opens
     std::unique_ptr<RasterCache> pictureCache_; // large pictures kept between runs
+    FirstPictures firstPictures_;               // made while the window opens (from the cache)
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<Renderer> renderer_;
@@ -99,7 +102,7 @@ private:
 
 int Game::Run() {
     if (!Start()) return 1;
-    while (!done_ && !quit_)
+    while (!done_ && !quit_ && !(options_.firstFrame && frames_ >= 1))
         Frame();
     return Finish();
 }
@@ -119,8 +122,7 @@ bool Game::Start() {
     // The assets were chosen and checked before the display was opened (main).
     wardlark::Boot boot(options_.boot);
     boot.OpenPreferences();
-    // The last run's first pictures are rasterised meanwhile on other threads.
-    firstPictures_.Start(AssetCatalog::AssetsRoot());
+    world_ = std::make_unique<World>();
     std::string error;
     const bool vsync = !automated_ && !options_.timing;
     // Runs that end by themselves draw the reference size, so their pictures compare;
@@ -135,37 +137,60 @@ bool Game::Start() {
         width = saved->width;
         height = saved->height;
     }
+    // The window is about to have this picture: the first scene's first pictures are made
+    // for it on other threads while the window opens, and the scene is loaded for it.
+    int plannedWidth = width, plannedHeight = height;
+    Window::PlannedSize(plannedWidth, plannedHeight);
+    const Viewport planned = Viewport::Fit(plannedWidth, plannedHeight, plannedWidth, plannedHeight,
+                                           Screen::resolutionWidth(), Screen::resolutionHeight());
+    pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
+    const std::string scene =
+        options_.boot.scene.empty() ? world_->scenes().NameOf(0).value_or("") : options_.boot.scene;
+    firstPictures_.Start(AssetCatalog::AssetsRoot(), pictureCache_.get(), scene,
+                         planned.picture.width, planned.picture.height);
+    // Without a note of the first pictures they are all rasterised in the first frame: the
+    // SVG library loads meanwhile.
+    if (!firstPictures_.Noted()) PreloadSvgLibrary();
+
+    // A person closes the test ads by hand; runs that end by themselves leave
+    // it to the service settings.
+    if (!automated_ && !options_.autoplay) ServicesHost::SetAutoAnswerOverride(false);
+
+    // The sound, then the first scene, start on another thread while this one opens the
+    // window (loading the display's GL driver takes most of the start). The world is this
+    // thread's again once joined; it draws nothing until then (its render hook is set after).
+    Screen::SetSize(planned.picture.width, planned.picture.height);
+    if (float dpi = 0; SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0)
+        Screen::SetDpi(dpi);
+    std::optional<std::string> bootError;
+    std::thread booting([&] {
+        // Runs that end by themselves step faster than real time: they play no sound.
+        if (!automated_) OpenSound();
+        bootError = boot.Start(*world_);
+    });
     window_ = Window::Open(width, height, vsync, &error);
     if (!window_) {
+        booting.join();
         std::fprintf(stderr, "wardlark: %s\n", error.c_str());
         return false;
     }
     if (saved && saved->fullScreen) window_->SetFullScreen(true);
     sprites_ = std::make_unique<SpriteCache>(window_->renderer(), AssetCatalog::AssetsRoot());
-    pictureCache_ = std::make_unique<RasterCache>(AppData::Folder() / "picture-cache");
     sprites_->UseDisk(pictureCache_.get());
     sprites_->Adopt(firstPictures_.Take());
     texts_ = std::make_unique<TextCache>(window_->renderer(), kFontFile);
     renderer_ = std::make_unique<Renderer>(window_->renderer(), drawn_, *sprites_, *texts_);
     adOverlays_ = std::make_unique<AdOverlayView>(drawn_, *texts_);
     if (options_.timing) bare_ = std::make_unique<BareQuadFrames>(window_->renderer());
-    // A person closes the test ads by hand; runs that end by themselves leave
-    // it to the service settings.
-    if (!automated_ && !options_.autoplay) ServicesHost::SetAutoAnswerOverride(false);
-    if (!automated_ && SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (mixer_.Open(&error)) {
-            // Someone hears the clips now: they are rendered off the main thread and
-            // kept in the data folder for the next start.
-            ClipLibrary::SetCacheFolder(AppData::Folder() / "clips");
-            ClipLibrary::SetAudible(true);
-        } else {
-            Log::Warningf("no sound: {}", error);
-        }
+    booting.join();
+    if (bootError) {
+        std::fprintf(stderr, "wardlark: %s\n", bootError->c_str());
+        return false;
     }
 
-    world_ = std::make_unique<World>();
     if (const float dpi = window_->Dpi(); dpi > 0) Screen::SetDpi(dpi);
     FitPicture();
+    firstPictures_.SetPicture(Screen::width(), Screen::height());
     // The renderer draws in the engine's rendering phase, before the
     // after-render callbacks and the end-of-frame sequences.
     world_->SetRenderHook([this](World& w) {
@@ -173,11 +198,6 @@ bool Game::Start() {
         renderer_->DrawScene(w);
         drawSeconds_ += Now() - t;
     });
-
-    if (auto e = boot.Start(*world_)) {
-        std::fprintf(stderr, "wardlark: %s\n", e->c_str());
-        return false;
-    }
 
     if (actions) {
         Log::StartCapture();
@@ -199,6 +219,24 @@ bool Game::Start() {
     }
     lastFrame_ = nextFrame_ = Now();
     return true;
+}
+
+// Opens the audio device before the first scene plays its first sounds (the music among
+// them): clips are rendered only once someone can hear them.
+void Game::OpenSound() {
+    std::string error;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warningf("no sound: {}", SDL_GetError());
+        return;
+    }
+    if (!mixer_.Open(&error)) {
+        Log::Warningf("no sound: {}", error);
+        return;
+    }
+    // Someone hears the clips now: they are rendered off the main thread and kept in the
+    // data folder for the next start.
+    ClipLibrary::SetCacheFolder(AppData::Folder() / "clips");
+    ClipLibrary::SetAudible(true);
 }
 
 void Game::FitPicture() {
@@ -257,6 +295,7 @@ void Game::Frame() {
         if (done_ && !options_.screenshot.empty()) Shoot(options_.screenshot);
         played = Now();
         SDL_RenderPresent(window_->renderer());
+        if (frames_ == 1 && options_.firstFrame) PrintFirstPresent(MonotonicSeconds());
         presented = Now();
         shown_.Swap(drawn_);
         if (frames_ == 1) firstPictures_.Note(sprites_->FirstFrame());

@@ -17,7 +17,8 @@ namespace wl::desktop {
 
 // Runs the game until the window is closed or the run's frames, script or
 // screenshot are done; returns the process's exit code. SDL's video subsystem
-// (and, for sound, its audio subsystem) and SDL_ttf must be initialised.
+// and SDL_ttf must be initialised; a person's game starts the audio subsystem
+// itself (runs that end by themselves play no sound).
 int RunGame(const Options& options);
 
 } // namespace wl::desktop

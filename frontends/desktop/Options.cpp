@@ -42,7 +42,12 @@ frontend::OptionParser Parser(Options& o) {
           [&o](const std::string& v) {
               o.record = v;
               return !v.empty();
-          }}});
+          }},
+         {"--first-frame", "",
+          "print when the first frame was presented (\"first frame presented: monotonic S\", "
+          "S on the system's monotonic clock) and exit after that frame; for measuring the "
+          "start (scripts/start-time)",
+          [&o](const std::string&) { return o.firstFrame = true; }}});
 }
 } // namespace
 

@@ -14,6 +14,7 @@ struct Options : frontend::RunOptions {
     bool timing = false;       // --timing: report the frame times at exit
     bool autoplay = false;     // --autoplay: the automatic player plays the whole game
     std::string record;        // --record FILE: write the input as a script
+    bool firstFrame = false;   // --first-frame: tell when the first frame was presented, then exit
 
     // A run that ends by itself (frames, a screenshot or a script) rather than by a person.
     bool Automated() const { return frames >= 0 || !screenshot.empty() || !script.empty(); }

@@ -74,7 +74,7 @@ std::filesystem::path RasterCache::File(std::uint64_t document, int width, int h
 }
 
 std::optional<RasterImage> RasterCache::Find(std::uint64_t document, int width, int height) const {
-    if (folder_.empty() || !document || width * height < kMinPixels) return std::nullopt;
+    if (folder_.empty() || !document || width < 1 || height < 1) return std::nullopt;
     const auto bytes = ReadAll(File(document, width, height));
     if (!bytes) return std::nullopt;
     auto image = Decode(*bytes);
@@ -82,8 +82,9 @@ std::optional<RasterImage> RasterCache::Find(std::uint64_t document, int width, 
     return image;
 }
 
-void RasterCache::Keep(std::uint64_t document, const RasterImage& image) const {
-    if (folder_.empty() || !document || image.width * image.height < kMinPixels) return;
+void RasterCache::Keep(std::uint64_t document, const RasterImage& image, bool evenSmall) const {
+    if (folder_.empty() || !document || (!evenSmall && image.width * image.height < kMinPixels))
+        return;
     const std::filesystem::path file = File(document, image.width, image.height);
     // Written beside it and renamed over it: a reader never sees half a file.
     std::filesystem::path part = file;

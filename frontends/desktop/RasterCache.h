@@ -5,7 +5,9 @@
 // the bytes of its SVG file, the SVG library's version and the size it is
 // rasterised at: an edited picture is simply not found. The pixels are stored
 // exactly (run-length coded), and a damaged or foreign file is not used. Only
-// large pictures are kept, and the folder is emptied when it grows past a bound.
+// large pictures are kept, and those of the window's first frame (so that a
+// start reads them all and renders none), and the folder is emptied when it
+// grows past a bound.
 #include "SvgRaster.h"
 
 #include <cstdint>
@@ -18,7 +20,7 @@ namespace wl::desktop {
 
 class RasterCache {
 public:
-    // Pictures of fewer pixels are quick to render and not kept.
+    // Pictures of fewer pixels are quick to render and not kept (unless asked).
     static constexpr int kMinPixels = 256 * 256;
     static constexpr std::uintmax_t kMaxBytes = 96u << 20;
 
@@ -29,8 +31,8 @@ public:
     static std::uint64_t DocumentKey(const std::string& svgFile);
     // The picture of `document` at width x height, when kept. Safe on any thread.
     std::optional<RasterImage> Find(std::uint64_t document, int width, int height) const;
-    // Keeps a picture just rasterised (large ones only).
-    void Keep(std::uint64_t document, const RasterImage& image) const;
+    // Keeps a picture just rasterised: a large one, or any with `evenSmall`.
+    void Keep(std::uint64_t document, const RasterImage& image, bool evenSmall = false) const;
 
     // The file format, for tests: the bytes of an image and back (nullopt when damaged).
     static std::string Encode(const RasterImage& image);

@@ -11,26 +11,29 @@
 
 namespace wl::desktop {
 namespace {
-constexpr double kSizeStep = 1.2;          // sizes are rounded up to powers of this
 constexpr std::uint64_t kKeepFrames = 300; // an unused size lives about five seconds
-constexpr int kMaxSide = 4096;
 constexpr int kSoftDotSize = 64;
 constexpr int kSettleFrames = 8;    // a new size is rasterised once drawn this many frames in a row
 constexpr unsigned kMaxThreads = 8; // rasterising a scene's pictures together
+// A quad whose sides are this small together is not drawn at all (QuadDrawer skips those
+// under 0.01 pixels across; this leaves room for the rounding of its corners).
+constexpr float kNoSize = 0.005f;
 
-// The next size step at or above `pixels`.
-int Stepped(float pixels) {
-    if (!(pixels > 1)) return 1;
-    const double step =
-        std::ceil(std::log(static_cast<double>(pixels)) / std::log(kSizeStep) - 1e-9);
-    return std::clamp(static_cast<int>(std::lround(std::pow(kSizeStep, step))), 1, kMaxSide);
+// A picture that has a size of its own but is drawn at none (scaled to nothing): nothing
+// of it shows, whatever its texture.
+bool DrawnAtNoSize(const DrawSize& size) {
+    return size.width + size.height < kNoSize && size.unscaledWidth >= 1 &&
+           size.unscaledHeight >= 1;
 }
+
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string assetsRoot)
     : renderer_(renderer), root_(std::move(assetsRoot)) {}
 
 SpriteCache::~SpriteCache() {
+    if (later_.joinable()) later_.join();
+    if (keeper_.joinable()) keeper_.join();
     for (Pictures* pictures : {&sprites_, &textures_})
         for (auto& [name, picture] : *pictures) {
             if (picture.bitmap) SDL_DestroyTexture(picture.bitmap);
@@ -60,7 +63,7 @@ bool SpriteCache::Ready(Kind kind, const std::string& name) const {
     const auto it = pictures.find(name);
     if (it == pictures.end()) return false;
     const Picture& p = it->second;
-    return p.failed || p.bitmap || !p.variants.empty() || p.prepared || p.queued;
+    return p.failed || p.bitmap || !p.variants.empty() || p.prepared || p.queued || p.later;
 }
 
 void SpriteCache::WantSprite(const std::string& name, const DrawSize& size) {
@@ -74,12 +77,16 @@ void SpriteCache::WantRawTexture(const std::string& name, const DrawSize& size) 
 void SpriteCache::Want(Pictures& pictures, const char* folder, const std::string& name,
                        const DrawSize& size) {
     Picture& picture = Find(pictures, folder, name);
-    if (picture.failed || !picture.svg || !picture.variants.empty() || picture.queued ||
-        picture.prepared)
+    if (picture.failed || picture.svgFile.empty() || !picture.variants.empty() || picture.queued ||
+        picture.later || picture.prepared)
         return;
     // The size Get gives a picture's first texture.
-    const int w = std::max(Stepped(size.width), Stepped(size.unscaledWidth));
-    const int h = std::max(Stepped(size.height), Stepped(size.unscaledHeight));
+    const auto [w, h] = FirstTextureSize(size);
+    if (DrawnAtNoSize(size)) {
+        picture.later = true;
+        laterJobs_.push_back({&picture, w, h, std::nullopt});
+        return;
+    }
     picture.queued = true;
     jobs_.push_back({&picture, w, h, std::nullopt});
 }
@@ -87,12 +94,12 @@ void SpriteCache::Want(Pictures& pictures, const char* folder, const std::string
 void SpriteCache::Prepare() {
     if (jobs_.empty()) return;
     std::atomic<size_t> next{0};
-    // Each job renders its own document into its own pixels: nothing is shared.
+    // Each job reads and renders its own document into its own pixels: nothing is shared.
     auto work = [&] {
         for (size_t i = next++; i < jobs_.size(); i = next++) {
             Job& job = jobs_[i];
             std::string ignored; // a failure is reported when the picture is drawn
-            job.image = Render(*job.picture, job.width, job.height, &ignored);
+            job.image = Render(*job.picture, job.width, job.height, &ignored, &job.rendered);
         }
     };
     const unsigned threads =
@@ -105,29 +112,22 @@ void SpriteCache::Prepare() {
     work();
     for (std::thread& t : helpers)
         t.join();
-    for (Job& job : jobs_) {
-        job.picture->queued = false;
-        if (!job.image) continue;
-        job.picture->prepared = std::move(job.image);
-        job.picture->preparedWidth = job.width;
-        job.picture->preparedHeight = job.height;
-    }
-    jobs_.clear();
+    HandOver(jobs_);
 }
 
 void SpriteCache::Adopt(std::vector<FirstPicture> pictures) {
     for (FirstPicture& p : pictures) {
-        if (!p.svg || !p.image) continue;
+        if (!p.image) continue;
         Pictures& map = p.folder == "textures" ? textures_ : sprites_;
         if (map.count(p.name)) continue;
         Picture& picture = map[p.name];
+        picture.svgFile = root_ + "/" + p.folder + "/" + p.name + ".svg";
         picture.svg = std::move(p.svg);
-        if (disk_)
-            picture.document =
-                RasterCache::DocumentKey(root_ + "/" + p.folder + "/" + p.name + ".svg");
+        picture.document = p.document;
         picture.prepared = std::move(p.image);
         picture.preparedWidth = p.width;
         picture.preparedHeight = p.height;
+        picture.preparedRendered = p.rendered;
     }
 }
 
@@ -137,16 +137,23 @@ SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std:
     if (picture.failed) return nullptr;
     if (picture.bitmap) return picture.bitmap;
 
-    const int w = Stepped(size.width), h = Stepped(size.height);
+    // Nothing of a picture drawn at no size shows: its first texture can wait (EndFrame).
+    if (picture.variants.empty() && DrawnAtNoSize(size)) {
+        if (!picture.later && !picture.prepared) Want(pictures, folder, name, size);
+        return nullptr;
+    }
+    if (picture.later) FinishLater();
+    const int w = TextureSide(size.width), h = TextureSide(size.height);
     for (Variant& v : picture.variants)
         if (v.width == w && v.height == h) {
             v.lastUsed = frame_;
             return v.texture;
         }
-    if (picture.variants.empty())
-        return Rasterise(picture, folder, name, std::max(w, Stepped(size.unscaledWidth)),
-                         std::max(h, Stepped(size.unscaledHeight)));
-    if (Settled(picture, w, h)) return Rasterise(picture, folder, name, w, h);
+    if (picture.variants.empty()) {
+        const TextureSize first = FirstTextureSize(size);
+        return Rasterise(picture, folder, name, first.width, first.height, size);
+    }
+    if (Settled(picture, w, h)) return Rasterise(picture, folder, name, w, h, size);
     // Meanwhile the nearest size there is: the smallest that is large enough, else the largest.
     Variant* best = nullptr;
     for (Variant& v : picture.variants) {
@@ -159,9 +166,10 @@ SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std:
     // A picture first made tiny (a particle's sprite) and now shown large would draw as a
     // blurred block of colour while it grows: make the large one at once, at least at its
     // unscaled size, so the growing picture is covered from then on.
-    if (2 * best->width < w || 2 * best->height < h)
-        return Rasterise(picture, folder, name, std::max(w, Stepped(size.unscaledWidth)),
-                         std::max(h, Stepped(size.unscaledHeight)));
+    if (2 * best->width < w || 2 * best->height < h) {
+        const TextureSize first = FirstTextureSize(size);
+        return Rasterise(picture, folder, name, first.width, first.height, size);
+    }
     best->lastUsed = frame_;
     return best->texture;
 }
@@ -182,14 +190,18 @@ bool SpriteCache::Settled(Picture& picture, int w, int h) {
 }
 
 SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const std::string& name,
-                                    int w, int h) {
+                                    int w, int h, const DrawSize& size) {
     std::string error;
     std::optional<RasterImage> image;
-    if (picture.prepared && picture.preparedWidth == w && picture.preparedHeight == h)
+    bool rendered = false;
+    if (picture.prepared && picture.preparedWidth == w && picture.preparedHeight == h) {
         image = std::move(picture.prepared);
-    else
-        image = Render(picture, w, h, &error);
+        rendered = picture.preparedRendered;
+    } else {
+        image = Render(picture, w, h, &error, &rendered);
+    }
     picture.prepared.reset();
+    picture.preparedRendered = false;
     SDL_Texture* texture = image ? Upload(*image) : nullptr;
     if (!texture) {
         Log::Errorf("{} '{}': {}", folder, name, image ? std::string(SDL_GetError()) : error);
@@ -198,16 +210,30 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
     }
     ++rasterised_;
     picture.variants.push_back({w, h, texture, frame_});
-    if (frame_ == 1) firstFrame_.push_back({folder, name, w, h, std::nullopt, std::nullopt});
+    if (rendered && disk_) toKeep_.push_back({picture.document, frame_ == 1, std::move(*image)});
+    if (frame_ == 1) {
+        FirstPicture noted;
+        noted.folder = folder;
+        noted.name = name;
+        noted.width = w;
+        noted.height = h;
+        noted.drawn = size;
+        firstFrame_.push_back(std::move(noted));
+    }
     return texture;
 }
 
-std::optional<RasterImage> SpriteCache::Render(const Picture& picture, int w, int h,
-                                               std::string* error) const {
-    if (disk_)
+std::optional<RasterImage> SpriteCache::Render(Picture& picture, int w, int h, std::string* error,
+                                               bool* rendered) const {
+    *rendered = false;
+    if (disk_) {
+        if (!picture.document) picture.document = RasterCache::DocumentKey(picture.svgFile);
         if (auto kept = disk_->Find(picture.document, w, h)) return kept;
+    }
+    if (!picture.svg) picture.svg = SvgDocument::Open(picture.svgFile, error);
+    if (!picture.svg) return std::nullopt;
     auto image = picture.svg->Rasterise(w, h, error);
-    if (image && disk_) disk_->Keep(picture.document, *image);
+    *rendered = image.has_value();
     return image;
 }
 
@@ -217,13 +243,9 @@ SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& na
     std::error_code ec;
     if (name.find("..") == std::string::npos &&
         std::filesystem::exists(base / (name + ".svg"), ec)) {
-        std::string error;
-        picture.svg = SvgDocument::Open((base / (name + ".svg")).string(), &error);
-        if (disk_) picture.document = RasterCache::DocumentKey((base / (name + ".svg")).string());
-        if (!picture.svg) {
-            Log::Errorf("{} '{}': {}", folder, name, error);
-            picture.failed = true;
-        }
+        // Read when first rasterised (in Prepare, the pictures of a scene on several threads);
+        // one that cannot be read is reported then.
+        picture.svgFile = (base / (name + ".svg")).string();
         return picture;
     }
     if (name.find("..") == std::string::npos &&
@@ -276,7 +298,70 @@ SDL_Texture* SpriteCache::SoftDot() {
     return softDot_;
 }
 
+void SpriteCache::HandOver(std::vector<Job>& jobs) {
+    for (Job& job : jobs) {
+        job.picture->queued = job.picture->later = false;
+        if (!job.image) continue; // a failure is reported when the picture is drawn
+        job.picture->prepared = std::move(job.image);
+        job.picture->preparedWidth = job.width;
+        job.picture->preparedHeight = job.height;
+        job.picture->preparedRendered = job.rendered;
+    }
+    jobs.clear();
+}
+
+void SpriteCache::CollectLater() {
+    if (later_.joinable()) later_.join();
+    made_ = false;
+    HandOver(making_);
+}
+
+void SpriteCache::FinishLater() {
+    CollectLater();
+    // Those not begun yet are made here and now.
+    for (Job& job : laterJobs_) {
+        std::string ignored;
+        job.image = Render(*job.picture, job.width, job.height, &ignored, &job.rendered);
+    }
+    HandOver(laterJobs_);
+}
+
 void SpriteCache::EndFrame() {
+    // The SVG library, when the first frame did not need it, loads meanwhile elsewhere.
+    if (frame_ == 1) PreloadSvgLibrary();
+    // The pictures drawn at no size are made on one other thread, a batch at a time.
+    if (made_) CollectLater();
+    if (!later_.joinable() && !laterJobs_.empty()) {
+        making_ = std::move(laterJobs_);
+        laterJobs_.clear();
+        later_ = std::thread([this] {
+            for (Job& job : making_) {
+                std::string ignored;
+                job.image = Render(*job.picture, job.width, job.height, &ignored, &job.rendered);
+                // No frame waits for this thread: the picture is kept in the cache here.
+                if (job.image && job.rendered && disk_) {
+                    disk_->Keep(job.picture->document, *job.image);
+                    job.rendered = false;
+                }
+            }
+            made_ = true;
+        });
+    }
+    // What was rendered goes to the disk cache on one other thread, a batch at a time.
+    if (keptAll_) {
+        keeper_.join();
+        keeping_.clear();
+        keptAll_ = false;
+    }
+    if (!keeper_.joinable() && !toKeep_.empty() && disk_) {
+        keeping_ = std::move(toKeep_);
+        toKeep_.clear();
+        keeper_ = std::thread([this] {
+            for (const ToKeep& k : keeping_)
+                disk_->Keep(k.document, k.image, k.evenSmall);
+            keptAll_ = true;
+        });
+    }
     ++frame_;
     for (Pictures* pictures : {&sprites_, &textures_})
         for (auto& [name, picture] : *pictures) {

@@ -14,27 +14,26 @@
 // The first textures of the pictures that arrive together (a new scene's) are
 // rasterised in parallel: the renderer names the pictures it is about to draw
 // (Want), Prepare rasterises those that have no texture yet on several threads,
-// and the drawing then finds them ready; what is drawn is the same.
+// and the drawing then finds them ready; what is drawn is the same. A picture
+// drawn at no size at all (a popup scaled to nothing until it arrives) shows
+// nothing yet: its first texture is made on another thread after the frame,
+// and waited for only if the picture grows before it is ready.
 #include "FirstPictures.h"
+#include "PictureSize.h"
 #include "RasterCache.h"
 #include "SvgRaster.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wl::desktop {
-
-// How large a picture is drawn: on the screen now, and without the scales above
-// it (its rectangle at the canvas's scale). Pixels.
-struct DrawSize {
-    float width = 0, height = 0;
-    float unscaledWidth = 0, unscaledHeight = 0;
-};
 
 class SpriteCache {
 public:
@@ -66,7 +65,8 @@ public:
     // A round, soft-edged white dot (particles without a sprite).
     SDL_Texture* SoftDot();
 
-    // Call once per drawn frame: drops the sizes that have not been used lately.
+    // Call once per drawn frame, after presenting it: drops the sizes that have not been
+    // used lately, and starts making the pictures that were drawn at no size.
     void EndFrame();
     int TextureCount() const;
     int RasterisedCount() const { return rasterised_; } // rasterisations so far
@@ -85,8 +85,9 @@ private:
         std::uint64_t lastFrame = 0;
     };
     struct Picture {
-        std::optional<SvgDocument> svg; // vector pictures
-        std::uint64_t document = 0;     // the SVG file's key in the disk cache
+        std::string svgFile;            // vector pictures: their file
+        std::optional<SvgDocument> svg; // read when first rasterised
+        std::uint64_t document = 0;     // the SVG file's key in the disk cache, once known
         SDL_Texture* bitmap = nullptr;  // PNG pictures: one texture at their own size
         bool failed = false;
         std::vector<Variant> variants;
@@ -94,33 +95,58 @@ private:
         // The first texture's pixels, rasterised ahead by Prepare.
         std::optional<RasterImage> prepared;
         int preparedWidth = 0, preparedHeight = 0;
-        bool queued = false; // waiting in the jobs of Prepare
+        bool preparedRendered = false; // rendered, not found in the disk cache: to keep there
+        bool queued = false;           // waiting in the jobs of Prepare
+        bool later = false; // waiting in the jobs made after the frame (laterJobs_, later_)
     };
     struct Job {
         Picture* picture = nullptr;
         int width = 0, height = 0;
         std::optional<RasterImage> image;
+        bool rendered = false; // not found in the disk cache
+    };
+    struct ToKeep { // a picture rendered and uploaded, to be written to the disk cache
+        std::uint64_t document = 0;
+        bool evenSmall = false;
+        RasterImage image;
     };
     using Pictures = std::map<std::string, Picture, std::less<>>;
 
     SDL_Texture* Get(Pictures& pictures, const char* folder, const std::string& name,
                      const DrawSize& size);
     SDL_Texture* Rasterise(Picture& picture, const char* folder, const std::string& name, int w,
-                           int h);
+                           int h, const DrawSize& size);
     bool Settled(Picture& picture, int w, int h);
     Picture& Find(Pictures& pictures, const char* folder, const std::string& name);
     void Want(Pictures& pictures, const char* folder, const std::string& name,
               const DrawSize& size);
     Picture Load(const char* folder, const std::string& name);
     SDL_Texture* Upload(const RasterImage& image);
-    // The picture at w x h: from the disk cache, else rendered (and kept there).
-    std::optional<RasterImage> Render(const Picture& picture, int w, int h,
-                                      std::string* error) const;
+    // The jobs' pictures become their pictures' prepared ones.
+    static void HandOver(std::vector<Job>& jobs);
+    // Waits for the batch being made after the frame and hands it over.
+    void CollectLater();
+    // The same, and makes those still waiting for a batch here and now.
+    void FinishLater();
+    // The picture at w x h: from the disk cache, else rendered (`rendered` says which; the
+    // disk cache gets it after its upload, see keeper_). Reads the picture's document when
+    // it has to; touches nothing but `picture`.
+    std::optional<RasterImage> Render(Picture& picture, int w, int h, std::string* error,
+                                      bool* rendered) const;
 
     SDL_Renderer* renderer_;
     std::string root_;
     Pictures sprites_, textures_;
     std::vector<Job> jobs_;
+    std::vector<Job> laterJobs_; // drawn at no size: made after the frame, on later_
+    std::vector<Job> making_;    // the jobs later_ works on
+    std::thread later_;
+    std::atomic<bool> made_{false}; // later_ has done making_
+    // Rendered pictures go to the disk cache after the frame, on keeper_ (the first frame's
+    // whatever their size, for the next start), not while a frame waits for them.
+    std::vector<ToKeep> toKeep_, keeping_;
+    std::thread keeper_;
+    std::atomic<bool> keptAll_{false}; // keeper_ has written keeping_
     const RasterCache* disk_ = nullptr;
     std::vector<FirstPicture> firstFrame_;
     SDL_Texture* softDot_ = nullptr;

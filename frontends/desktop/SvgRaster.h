@@ -1,7 +1,8 @@
 #pragma once
 // SVG sprites rasterised with librsvg and cairo into straight-alpha RGBA
-// pixels. A document is parsed once and rendered at any size: sprites are
-// drawn again whenever their size on screen changes noticeably.
+// pixels (librsvg is loaded when first needed, see PreloadSvgLibrary). A document is parsed once
+// and rendered at any size: sprites are drawn again whenever their size on screen changes
+// noticeably.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace wl::desktop {
+
+// Starts loading the SVG library on another thread, so that the first picture does not
+// wait for it (it is loaded when first needed otherwise).
+void PreloadSvgLibrary();
 
 struct RasterImage {
     int width = 0;

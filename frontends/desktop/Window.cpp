@@ -20,8 +20,12 @@ void FittingSize(int& width, int& height) {
 }
 } // namespace
 
-std::unique_ptr<Window> Window::Open(int width, int height, bool vsync, std::string* error) {
+void Window::PlannedSize(int& width, int& height) {
     if (width <= 0 || height <= 0) FittingSize(width, height);
+}
+
+std::unique_ptr<Window> Window::Open(int width, int height, bool vsync, std::string* error) {
+    PlannedSize(width, height);
     std::unique_ptr<Window> w(new Window());
     w->window_ = SDL_CreateWindow("Wardlark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

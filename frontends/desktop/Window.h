@@ -16,6 +16,8 @@ public:
     // 720 x 1280 portrait shape at the largest size that fits the screen (never
     // larger than 720 x 1280). With `vsync` the renderer waits for the display.
     static std::unique_ptr<Window> Open(int width, int height, bool vsync, std::string* error);
+    // The size Open(width, height) opens the window with (sets 0 x 0 to it).
+    static void PlannedSize(int& width, int& height);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -70,9 +70,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 3;
     }
-    // Runs that end by themselves step faster than real time: they play no sound.
-    if (!options->Automated() && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        std::fprintf(stderr, "wardlark: no sound: %s\n", SDL_GetError());
+    // The sound starts with the game (RunGame), while the window opens.
     if (TTF_Init() != 0) std::fprintf(stderr, "wardlark: no text: %s\n", TTF_GetError());
     const int code = wl::desktop::RunGame(*options);
     TTF_Quit();

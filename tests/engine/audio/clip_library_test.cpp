@@ -14,6 +14,7 @@
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -330,6 +331,31 @@ TEST_F(ClipCacheTest, AnEditedRecipeIsRenderedAnew) {
     ASSERT_NE(edited, nullptr);
     EXPECT_EQ(edited->samples.size(), 8820u);
     EXPECT_EQ(Lines(LogLevel::Info).size(), 1u);
+}
+
+// A run killed while writing leaves its temporary file; the next run's first render
+// into the folder removes it, and leaves alone what running processes are writing.
+TEST_F(ClipCacheTest, TemporaryFilesOfKilledRunsAreRemoved) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    std::filesystem::create_directories(cache_);
+    const std::filesystem::path abandoned =
+        cache_ / ("Old.clip.tmp-" + std::to_string(child) + "-0");
+    const std::filesystem::path ours = cache_ / ("Old.clip.tmp-" + std::to_string(getpid()) + "-9");
+    const std::filesystem::path other = cache_ / "notes.tmp-1x";
+    for (const auto& file : {abandoned, ours, other})
+        std::ofstream(file) << "half a clip";
+    ClipLibrary::SetCacheFolder({});
+    ClipLibrary::SetCacheFolder(cache_);
+
+    UseRoot("Beep", kBeep);
+    ASSERT_NE(ClipLibrary::Get("Beep"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(ours));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(CacheFile("Beep")));
 }
 
 TEST_F(ClipCacheTest, ACacheThatCannotBeWrittenIsSaidOnceAndTheClipsStillPlay) {

@@ -192,6 +192,31 @@ TEST_F(Window, TheFirstFrameIsTheSameWithTheNoteAndCacheOfItsPicturesOrDamagedOn
     EXPECT_TRUE(fresh.pixels == broken.pixels) << "a damaged note or cache changes nothing";
 }
 
+// A first start makes its first frame's pictures while the window opens from the note the
+// game ships for its scene; that note must be the one a first run writes, or the pictures
+// made ahead do not match (the first frame is the same either way, only slower).
+TEST_F(Window, TheShippedNotesOfTheFirstPicturesAreThoseAFirstRunWrites) {
+    const fs::path assets = fs::path(WARDLARK_TEST_FIXTURES).parent_path() / "assets";
+    for (const std::string scene : {"Start", "MainScene"}) {
+        fs::remove_all(dir / "data");
+        ASSERT_EQ(RunWindow("--frames 1 --size 720x1280" +
+                            (scene == "Start" ? std::string() : " --scene " + scene)),
+                  0)
+            << output;
+        std::ifstream written(dir / "data" / "window-first-pictures.txt");
+        std::ifstream shipped(assets / "first-pictures" / (scene + ".txt"));
+        ASSERT_TRUE(written && shipped) << scene;
+        std::string w((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        std::string kept;
+        for (std::string line; std::getline(shipped, line);)
+            if (line.empty() || line[0] != '#') kept += line + "\n";
+        EXPECT_EQ(kept, w) << "assets/first-pictures/" << scene
+                           << ".txt is out of date: copy the lines above from a first run ("
+                              "wardlark --frames 1 --size 720x1280 --scene "
+                           << scene << " --data-dir NEW_FOLDER, its window-first-pictures.txt)";
+    }
+}
+
 // A person's window (no vsync on the virtual display) paces itself and draws a
 // frame only when its picture changed: on a still scene nearly every frame is
 // kept as it is on the screen.

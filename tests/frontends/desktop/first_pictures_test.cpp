@@ -1,0 +1,281 @@
+// The pictures of the window's first frame made ahead of it: the note read back
+// as written and scaled to another window exactly as the window sizes them, a
+// second start reading them from the picture cache without rendering, the
+// game's own note for a first start, and the straight-alpha pixels they are
+// made of. A picture drawn at no size gets its texture after the frame.
+#include "frontends/desktop/FirstPictures.h"
+#include "frontends/desktop/RasterCache.h"
+#include "frontends/desktop/SpriteCache.h"
+#include "frontends/desktop/SvgRaster.h"
+
+#include "CaseName.h"
+#include "engine/platform/AppData.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace wl::desktop {
+namespace {
+namespace fs = std::filesystem;
+
+std::string Fixture() {
+    return std::string(WARDLARK_TEST_FIXTURES) + "/frontends/desktop/fixture";
+}
+
+struct TempFolder {
+    fs::path path = fs::temp_directory_path() /
+                    ("wardlark-first-pictures-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempFolder() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string Sizes(const std::vector<FirstPicture>& pictures) {
+    std::string out;
+    for (const FirstPicture& p : pictures)
+        out += p.folder + "/" + p.name + " " + std::to_string(p.width) + "x" +
+               std::to_string(p.height) + ";";
+    return out;
+}
+
+// The main menu's note at 720 x 1280 as the window writes it, and what the window itself
+// made of the same first frame at 648 x 1152 (a first run at that size).
+constexpr const char* kMenuNote = "scene MainScene\n"
+                                  "picture 720 1280\n"
+                                  "sprites bg_menu_land 851 1470 720.00 1280.00 720.00 1280.00\n"
+                                  "sprites menu_cloud 237 137 200.00 134.00 200.00 134.00\n"
+                                  "sprites logo 709 342 628.33 292.17 600.00 279.00\n"
+                                  "sprites btn_sound_on 137 137 125.67 125.67 120.00 120.00\n";
+
+struct Scaling : wl::test::NamedCase {
+    const char* note;
+    int width, height;
+    const char* sizes;
+};
+
+class NoteAtAPictureSize : public ::testing::TestWithParam<Scaling> {};
+
+TEST_P(NoteAtAPictureSize, GivesTheTexturesTheWindowMakesThere) {
+    const Scaling& c = GetParam();
+    EXPECT_EQ(Sizes(PicturesFor(ParseFirstFrameNote(c.note), c.width, c.height)), c.sizes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NoteAtAPictureSize,
+    ::testing::Values(
+        Scaling{{"AsNotedAtItsOwnSize"},
+                kMenuNote,
+                720,
+                1280,
+                "sprites/bg_menu_land 851x1470;sprites/menu_cloud 237x137;sprites/logo "
+                "709x342;sprites/btn_sound_on 137x137;"},
+        Scaling{{"ScaledToASmallerWindow"},
+                kMenuNote,
+                648,
+                1152,
+                "sprites/bg_menu_land 709x1225;sprites/menu_cloud 198x137;sprites/logo "
+                "591x285;sprites/btn_sound_on 114x114;"},
+        // A note of an older window tells no sizes drawn: taken as it is, for any picture.
+        Scaling{{"WithoutPictureSizeTakenAsItIs"},
+                "sprites logo 12 12\ntextures sky 40 30\n",
+                648,
+                1152,
+                "sprites/logo 12x12;textures/sky 40x30;"},
+        Scaling{{"DrawnSizesMissingAreLeftOutWhenScaled"},
+                "scene S\npicture 720 1280\nsprites logo 12 12\n"
+                "sprites ring 137 137 120 120 120 120\n",
+                360,
+                640,
+                "sprites/ring 66x66;"},
+        Scaling{{"DamagedLinesAreSkipped"},
+                "scene ../x\npicture -3 9\nsprites ../../etc/passwd 10 10\n"
+                "sprites /abs 10 10\nmovies logo 10 10\nsprites logo 0 7\n"
+                "sprites logo 99999 3\nsprites logo 12\n# a remark 12 12\n"
+                "sprites logo 12 12 -5 1 1 1\nsprites ring 20 20\n",
+                720,
+                1280,
+                "sprites/logo 12x12;sprites/ring 20x20;"}),
+    wl::test::CaseName{});
+
+TEST(FirstFrameNote, IsReadBackAsWritten) {
+    const FirstFrameNote note = ParseFirstFrameNote(kMenuNote);
+    EXPECT_EQ(note.scene, "MainScene");
+    EXPECT_EQ(note.pictureWidth, 720);
+    EXPECT_EQ(note.pictureHeight, 1280);
+    ASSERT_EQ(note.pictures.size(), 4u);
+    EXPECT_FLOAT_EQ(note.pictures[2].drawn.height, 292.17f);
+    EXPECT_EQ(FirstFrameNoteText(note), kMenuNote);
+}
+
+// A software renderer on a plain surface: textures without a window.
+struct SoftwareTarget {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SoftwareTarget() = default;
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+    ~SoftwareTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+// The note and the picture cache of a first run in the app data folder.
+class FirstPicturesMade : public ::testing::Test {
+protected:
+    void SetUp() override { AppData::SetOverride(data.path); }
+    void TearDown() override { AppData::SetOverride({}); }
+
+    std::vector<FirstPicture> Made(const std::string& assets, const std::string& scene) {
+        FirstPictures first;
+        first.Start(assets, &cache, scene, 720, 1280);
+        return first.Take();
+    }
+    void Note(const std::string& text) {
+        std::ofstream(data.path / "window-first-pictures.txt") << text;
+    }
+
+    TempFolder data;
+    RasterCache cache{data.path / "picture-cache"};
+};
+
+TEST_F(FirstPicturesMade, ASecondStartReadsThemFromTheCacheWithoutRendering) {
+    // Small pictures, which the cache keeps only as first pictures.
+    Note("scene Room\npicture 720 1280\nsprites ring 46 46 46 46 46 46\n"
+         "sprites flag 18 18 18 18 18 18\n");
+    auto first = Made(Fixture(), "Room");
+    ASSERT_EQ(first.size(), 2u);
+    std::vector<std::vector<std::uint8_t>> pixels;
+    for (const FirstPicture& p : first) {
+        ASSERT_TRUE(p.image) << p.name;
+        EXPECT_TRUE(p.svg && p.rendered) << p.name << " was rendered from its document";
+        pixels.push_back(p.image->rgba);
+    }
+    {
+        // The window uploads them in its first frame and keeps them in the cache after it.
+        SoftwareTarget target;
+        ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+        SpriteCache sprites(target.renderer, Fixture());
+        sprites.UseDisk(&cache);
+        sprites.Adopt(std::move(first));
+        EXPECT_NE(sprites.Sprite("ring", {46, 46, 46, 46}), nullptr);
+        EXPECT_NE(sprites.Sprite("flag", {18, 18, 18, 18}), nullptr);
+        sprites.EndFrame();
+    }
+    const auto second = Made(Fixture(), "Room");
+    ASSERT_EQ(second.size(), 2u);
+    for (size_t i = 0; i < second.size(); ++i) {
+        ASSERT_TRUE(second[i].image) << second[i].name;
+        EXPECT_FALSE(second[i].svg || second[i].rendered)
+            << second[i].name << " was rendered again";
+        EXPECT_TRUE(second[i].image->rgba == pixels[i]) << second[i].name;
+    }
+}
+
+TEST_F(FirstPicturesMade, AFirstStartUsesTheGamesNoteForItsScene) {
+    TempFolder assets;
+    fs::copy(Fixture() + "/sprites", assets.path / "sprites");
+    fs::create_directories(assets.path / "first-pictures");
+    std::ofstream(assets.path / "first-pictures" / "Room.txt")
+        << "# made by a first run\nscene Room\npicture 720 1280\nsprites ring 40 40 40 40 40 40\n";
+    // The game's note names its scene: one under another name is not used.
+    std::ofstream(assets.path / "first-pictures" / "Hall.txt")
+        << "scene Room\npicture 720 1280\nsprites ring 40 40 40 40 40 40\n";
+    EXPECT_EQ(Sizes(Made(assets.path.string(), "Room")), "sprites/ring 40x40;");
+    EXPECT_EQ(Sizes(Made(assets.path.string(), "Hall")), "");
+    EXPECT_EQ(Sizes(Made(assets.path.string(), "../Room")), "");
+    // The data folder's own note wins for its scene; one of another scene gives way.
+    Note("scene Room\npicture 720 1280\nsprites flag 24 16 24 16 24 16\n");
+    EXPECT_EQ(Sizes(Made(assets.path.string(), "Room")), "sprites/flag 24x16;");
+    Note("scene Hall\npicture 720 1280\nsprites flag 24 16 24 16 24 16\n");
+    EXPECT_EQ(Sizes(Made(assets.path.string(), "Room")), "sprites/ring 40x40;");
+}
+
+// Opaque, half covered and clear pixels come out in straight alpha.
+TEST(SvgRaster, GivesStraightAlphaForOpaqueHalfAndClearPixels) {
+    TempFolder folder;
+    const fs::path file = folder.path / "cells.svg";
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="3" height="1">
+<rect x="0" width="1" height="1" fill="#ff8000"/>
+<rect x="1" width="1" height="1" fill="#00ff40" fill-opacity="0.5"/></svg>)";
+    std::string error;
+    const auto doc = SvgDocument::Open(file.string(), &error);
+    ASSERT_TRUE(doc) << error;
+    const auto image = doc->Rasterise(3, 1, &error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->rgba.size(), 12u);
+    const std::vector<int> opaque(image->rgba.begin(), image->rgba.begin() + 4);
+    EXPECT_EQ(opaque, (std::vector<int>{255, 128, 0, 255}));
+    const std::uint8_t* half = &image->rgba[4];
+    EXPECT_NEAR(half[3], 128, 1);
+    EXPECT_EQ(half[0], 0);
+    EXPECT_NEAR(half[1], 255, 2) << "the colour is not darkened by its alpha";
+    EXPECT_NEAR(half[2], 64, 2);
+    const std::vector<int> clear(image->rgba.begin() + 8, image->rgba.end());
+    EXPECT_EQ(clear, (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST(SvgRaster, AnUnreadableFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(SvgDocument::Open("/nonexistent/picture.svg", &error));
+    EXPECT_NE(error.find("/nonexistent/picture.svg"), std::string::npos) << error;
+}
+
+class SpriteTextures : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(target.renderer, nullptr) << SDL_GetError(); }
+    static int Width(SDL_Texture* t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return w;
+    }
+
+    SoftwareTarget target;
+    SDL_Renderer*& renderer = target.renderer;
+};
+
+// A popup scaled to nothing until it arrives: nothing of it shows in the first frame, and
+// when it grows it has the texture it would have had at once, at its own size.
+TEST_F(SpriteTextures, APictureDrawnAtNoSizeGetsItsTextureAfterTheFrame) {
+    SpriteCache cache(renderer, Fixture());
+    const DrawSize none{0, 0, 100, 100};
+    cache.WantSprite("ring", none);
+    cache.Prepare();
+    EXPECT_EQ(cache.Sprite("ring", none), nullptr);
+    EXPECT_EQ(cache.TextureCount(), 0);
+    EXPECT_TRUE(cache.FirstFrame().empty()) << "the next start need not make it ahead";
+    cache.EndFrame(); // made meanwhile on another thread
+    SDL_Texture* grown = cache.Sprite("ring", {3, 3, 100, 100});
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(Width(grown), TextureSide(100));
+    EXPECT_EQ(cache.RasterisedCount(), 1);
+
+    SpriteCache atOnce(renderer, Fixture());
+    EXPECT_EQ(Width(atOnce.Sprite("ring", {3, 3, 100, 100})), Width(grown));
+    // Growing before the other thread is done waits for it.
+    SpriteCache quick(renderer, Fixture());
+    EXPECT_EQ(quick.Sprite("ring", none), nullptr);
+    quick.EndFrame();
+    EXPECT_EQ(Width(quick.Sprite("ring", {50, 50, 100, 100})), Width(grown));
+}
+
+TEST_F(SpriteTextures, ATinyPictureWithoutASizeOfItsOwnIsStillMade) {
+    // A particle's sprite is asked for at its typical size alone, which may be nothing.
+    SpriteCache cache(renderer, Fixture());
+    EXPECT_NE(cache.Sprite("ring", {0, 0, 0, 0}), nullptr);
+}
+
+} // namespace
+} // namespace wl::desktop
