@@ -33,6 +33,14 @@ bool IsPlainName(const std::string& name) {
            name.find_first_of("/\\") == std::string::npos;
 }
 
+// Scenes being built read the controllers they name, so an animator's first
+// enable finds its controller parsed.
+[[maybe_unused]] const bool gPreloads = [] {
+    AssetCatalog::SetPreloader(AssetKind::Controller,
+                               [](const std::string& name) { ControllerLibrary::Get(name); });
+    return true;
+}();
+
 } // namespace
 
 std::shared_ptr<const AnimationController> ControllerLibrary::Get(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "engine/platform/AssetsFolder.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -100,6 +101,20 @@ bool AssetCatalog::Exists(AssetKind kind, const std::string& name) {
 std::string AssetCatalog::AssetsRoot() {
     return Root();
 }
+namespace {
+constexpr std::size_t kKinds = static_cast<std::size_t>(AssetKind::Material) + 1;
+std::atomic<AssetCatalog::Preloader> gPreloaders[kKinds];
+} // namespace
+
+void AssetCatalog::SetPreloader(AssetKind kind, Preloader preload) {
+    gPreloaders[static_cast<std::size_t>(kind)] = preload;
+}
+
+void AssetCatalog::Preload(AssetKind kind, const std::string& name) {
+    if (name.empty()) return;
+    if (const Preloader preload = gPreloaders[static_cast<std::size_t>(kind)].load()) preload(name);
+}
+
 void AssetCatalog::SetAssetsRoot(std::string root) {
     Root() = std::move(root);
     std::lock_guard lock(gFoundMutex);
