@@ -83,8 +83,8 @@ void BM_LevelSetUp(benchmark::State& state) {
         GlobalVariables::selectedCharacterIndex = patient;
         std::vector<wl::GameObject*> roots;
         std::vector<wl::LoadIssue> issues;
-        if (!wl::SceneLoader(*world).BuildScene("scenes/Level.json", *level.document, roots,
-                                                issues)) {
+        if (!wl::SceneLoader(*world).BuildParsedScene("scenes/Level.json", *level.document, roots,
+                                                      issues)) {
             state.SkipWithError("the Level scene does not build");
             break;
         }

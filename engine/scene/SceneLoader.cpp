@@ -416,11 +416,12 @@ bool SceneLoader::BuildScene(std::string_view fileLabel, std::string_view text,
         issues.push_back({std::string(fileLabel), "", "", "not valid JSON: " + parsed.error});
         return false;
     }
-    return BuildScene(fileLabel, *parsed.document, roots, issues);
+    return BuildParsedScene(fileLabel, *parsed.document, roots, issues);
 }
 
-bool SceneLoader::BuildScene(std::string_view fileLabel, const nlohmann::json& doc,
-                             std::vector<GameObject*>& roots, std::vector<LoadIssue>& issues) {
+bool SceneLoader::BuildParsedScene(std::string_view fileLabel, const nlohmann::json& doc,
+                                   std::vector<GameObject*>& roots,
+                                   std::vector<LoadIssue>& issues) {
     const std::string file(fileLabel);
     const size_t before = issues.size();
     const auto objects = doc.is_object() ? doc.find("objects") : doc.end();

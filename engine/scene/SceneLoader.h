@@ -39,8 +39,8 @@ public:
     bool BuildScene(std::string_view fileLabel, std::string_view text,
                     std::vector<GameObject*>& roots, std::vector<LoadIssue>& issues);
     // The same from a parsed scene file (SceneDocuments keeps them).
-    bool BuildScene(std::string_view fileLabel, const nlohmann::json& document,
-                    std::vector<GameObject*>& roots, std::vector<LoadIssue>& issues);
+    bool BuildParsedScene(std::string_view fileLabel, const nlohmann::json& document,
+                          std::vector<GameObject*>& roots, std::vector<LoadIssue>& issues);
     // Builds one prefab (by name, from assets/prefabs) under `parent`, inactive callbacks
     // deferred to the caller's EndBuild. Returns nullptr on issues.
     GameObject* BuildPrefab(std::string_view prefabName, GameObject* parent,

@@ -125,7 +125,7 @@ std::optional<std::string> SceneManager::LoadSceneNow(std::string_view name) {
     std::vector<LoadIssue> issues;
     const std::string label = "scenes/" + std::string(name) + ".json";
     if (!document) issues.push_back({label, "", "", "not valid JSON: " + parseError});
-    if (!document || !loader.BuildScene(label, *document, roots, issues)) {
+    if (!document || !loader.BuildParsedScene(label, *document, roots, issues)) {
         for (const auto& i : issues)
             Log::Error(i.ToString());
         return "scene '" + std::string(name) + "' has " + std::to_string(issues.size()) +

@@ -152,3 +152,33 @@ TEST_F(KeptDocuments, AnAssetFoundInOneFolderIsLookedForAgainInTheNext) {
     AssetCatalog::SetAssetsRoot(folder_.string());
     EXPECT_TRUE(AssetCatalog::Exists(AssetKind::Sprite, "star"));
 }
+
+namespace {
+struct Cloth : Component {
+    Texture texture;
+};
+WL_COMPONENT(Cloth, 0) {
+    t.Field("texture", &Cloth::texture);
+}
+std::vector<std::string> gPreloaded;
+} // namespace
+
+// What a scene names is loaded while the scene is built, before any object of it is active.
+TEST_F(KeptDocuments, TheAssetsAKindPreloadsAreLoadedWhileTheSceneIsBuilt) {
+    std::filesystem::create_directories(folder_ / "textures");
+    Write("textures/linen.png", "");
+    AssetCatalog::SetPreloader(AssetKind::Texture,
+                               [](const std::string& name) { gPreloaded.push_back(name); });
+    std::vector<GameObject*> roots;
+    std::vector<LoadIssue> issues;
+    const bool built = SceneLoader(w.world()).BuildScene(
+        "scenes/Ward.json",
+        R"({"objects": [{"name": "Bed", "active": false, "components": [
+            {"type": "Cloth", "texture": "linen"}]}]})",
+        roots, issues);
+    AssetCatalog::SetPreloader(AssetKind::Texture, nullptr);
+    ASSERT_TRUE(built) << ::testing::PrintToString(issues.size());
+    EXPECT_EQ(gPreloaded, std::vector<std::string>{"linen"});
+    for (GameObject* r : roots)
+        w->DestroyNow(*r);
+}
