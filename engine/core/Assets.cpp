@@ -23,6 +23,11 @@ std::unordered_set<std::string>& Found() {
     static std::unordered_set<std::string> found;
     return found;
 }
+// Assets already handed to their kind's preloader under the current root.
+std::unordered_set<std::string>& Preloaded() {
+    static std::unordered_set<std::string> preloaded;
+    return preloaded;
+}
 std::string FoundKey(AssetKind kind, const std::string& name) {
     std::string key;
     key.reserve(name.size() + 2);
@@ -112,13 +117,21 @@ void AssetCatalog::SetPreloader(AssetKind kind, Preloader preload) {
 
 void AssetCatalog::Preload(AssetKind kind, const std::string& name) {
     if (name.empty()) return;
-    if (const Preloader preload = gPreloaders[static_cast<std::size_t>(kind)].load()) preload(name);
+    const Preloader preload = gPreloaders[static_cast<std::size_t>(kind)].load();
+    if (!preload) return;
+    // Once per asset and assets folder: later scenes find it loaded.
+    {
+        std::lock_guard lock(gFoundMutex);
+        if (!Preloaded().insert(FoundKey(kind, name)).second) return;
+    }
+    preload(name);
 }
 
 void AssetCatalog::SetAssetsRoot(std::string root) {
     Root() = std::move(root);
     std::lock_guard lock(gFoundMutex);
     Found().clear();
+    Preloaded().clear();
 }
 
 } // namespace wl
