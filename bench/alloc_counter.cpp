@@ -2,10 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -27,10 +32,27 @@ std::atomic<std::uint64_t> gBytes{0};
 // The executable's own thread-local block: no allocation on first use.
 __attribute__((tls_model("initial-exec"))) thread_local std::uint64_t tAllocations = 0;
 
+__attribute__((tls_model("initial-exec"))) thread_local bool tTracing = false;
+__attribute__((tls_model("initial-exec"))) thread_local bool tInTrace = false;
+
+// Writes the caller's stack as raw addresses (the unwinder may allocate; those are not traced).
+void Trace(std::size_t size) {
+    tInTrace = true;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    char line[64];
+    const int len = std::snprintf(line, sizeof line, "alloc: %zu bytes\n", size);
+    if (len > 0) (void)!write(2, line, static_cast<std::size_t>(len));
+    backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, 2);
+    tInTrace = false;
+}
+
 inline void Count(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     gBytes.fetch_add(size, std::memory_order_relaxed);
     ++tAllocations;
+    if (tTracing && !tInTrace) [[unlikely]]
+        Trace(size);
 }
 
 void* Aligned(std::size_t alignment, std::size_t size) {
@@ -69,9 +91,28 @@ std::uint64_t AllocatedBytes() {
     return gBytes.load(std::memory_order_relaxed);
 }
 
+void TraceAllocations(bool on) {
+    if (on && !tTracing) {
+        tInTrace = true;
+        void* warm[2];
+        backtrace(warm, 2); // loads the unwinder now, outside a traced allocation
+        tInTrace = false;
+    }
+    tTracing = on;
+}
+
+bool TraceRequested() {
+    static const bool requested = [] {
+        const char* v = std::getenv("WARDLARK_ALLOC_TRACE");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return requested;
+}
+
 void AllocationMeter::Start() {
     if (running_) return;
     running_ = true;
+    if (TraceRequested()) TraceAllocations(true);
     mineAt_ = AllocationsOnThisThread();
     allAt_ = Allocations();
     bytesAt_ = AllocatedBytes();
@@ -80,6 +121,7 @@ void AllocationMeter::Start() {
 void AllocationMeter::Stop() {
     if (!running_) return;
     running_ = false;
+    if (TraceRequested()) TraceAllocations(false);
     mine_ += AllocationsOnThisThread() - mineAt_;
     all_ += Allocations() - allAt_;
     bytes_ += AllocatedBytes() - bytesAt_;

@@ -21,6 +21,14 @@ std::uint64_t AllocationsOnThisThread();
 // Bytes asked for so far, by every thread.
 std::uint64_t AllocatedBytes();
 
+// While on, every allocation the calling thread makes writes its call stack
+// (return addresses, one line each, "alloc:" first) to standard error, for
+// finding where allocations come from (scripts/alloc-sites names the
+// functions). Also switched on for the whole run by WARDLARK_ALLOC_TRACE=1,
+// for the frames a benchmark counts.
+void TraceAllocations(bool on);
+bool TraceRequested();
+
 // Counts the allocations of the timed parts of a benchmark loop: Start and
 // Stop around what is measured (several times when the loop pauses to set up
 // again), Report once at the end, per `per` (frames, loads).

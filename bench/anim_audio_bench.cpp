@@ -11,6 +11,10 @@
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "support/GameBench.h"
+
+#include <filesystem>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -104,4 +108,21 @@ void BM_Frame20ParticleEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame20ParticleEffects);
 
+} // namespace
+
+namespace {
+// Every animation controller of the game read from its file and parsed: what
+// reading them all ahead of play costs.
+void BM_ParseEveryController(benchmark::State& state) {
+    if (auto problem = wl::bench::UseGameAssets()) return state.SkipWithError(problem->c_str());
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(
+             std::filesystem::path(wl::bench::GameAssetsFolder()) / "anim"))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    for (auto _ : state)
+        for (const auto& f : files)
+            benchmark::DoNotOptimize(wl::LoadControllerFile(f));
+    state.counters["controllers"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_ParseEveryController)->Unit(benchmark::kMicrosecond);
 } // namespace

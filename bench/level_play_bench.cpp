@@ -5,17 +5,29 @@
 // are clean (then the level starts again, untimed, and the rubbing goes on).
 // Goal: a frame costs at most 1 % of a 60 Hz frame (167 µs) and allocates
 // nothing (allocs_per_frame = 0).
+//
+// Then whole play-throughs, counted frame by frame: each treatment script of
+// the tests (a patient's level with its popups and mini-games, played as a
+// child would) and the automatic player curing all nine patients from the
+// first scene. Every frame after its scene's load counts as played; the loads
+// are reported apart (allocs_per_load). Goal: allocs_per_frame = 0.
 #include "alloc_counter.h"
 #include "support/GameBench.h"
 #include "support/MeasureSteps.h"
+#include "support/PlayCounts.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "frontends/autoplay/AutoPlayer.h"
+#include "frontends/script/InputScript.h"
+#include "frontends/script/ScriptPlayer.h"
+#include "game/shell/Boot.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -132,5 +144,83 @@ void BM_LevelFrame_ToolRubbedOnTarget(benchmark::State& state) {
     state.counters["restarts"] = static_cast<double>(restarts);
 }
 BENCHMARK(BM_LevelFrame_ToolRubbedOnTarget);
+
+// ---------------------------------------------------------------- whole play-throughs
+
+struct TreatmentScript {
+    const char* name;
+    int patient;
+    const char* file; // under the source tree
+};
+const TreatmentScript kTreatments[] = {
+    {"patient0_level", 0, "tests/game/content/patient0_level.script"},
+    {"patient1_level", 1, "tests/game/content/patient1_level.script"},
+    {"patient3_potion", 3, "tests/game/minigames/patient3_potion.script"},
+    {"patient4_xray", 4, "tests/game/minigames/patient4_xray.script"},
+};
+constexpr int kScriptFrameCap = 60 * 60 * 5;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void ReportTime(benchmark::State& state, double seconds, std::int64_t frames) {
+    state.counters["us_per_frame"] = frames > 0 ? seconds * 1e6 / static_cast<double>(frames) : 0.0;
+}
+
+// One treatment script played in its level, from the scene's load to its end.
+void BM_ScriptedTreatment(benchmark::State& state, const TreatmentScript& t) {
+    std::string error;
+    auto actions = script::ParseFile(SourceFolder() + "/" + t.file, &error);
+    if (!actions) return state.SkipWithError(error.c_str());
+    PlayCounts counts;
+    int problems = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        GameRun run("Level", t.patient);
+        if (run.error()) return state.SkipWithError(run.error()->c_str());
+        script::Player player(*actions);
+        const auto start = std::chrono::steady_clock::now();
+        while (player.Update(run.world()) && counts.frames + counts.loads < kScriptFrameCap)
+            counts.Step(run.world());
+        counts.Step(run.world()); // the last action's events reach the game
+        seconds = SecondsSince(start);
+        problems = player.Problems();
+        if (!player.Finished()) state.SkipWithError("the script did not reach its end");
+    }
+    counts.Report(state);
+    ReportTime(state, seconds, counts.frames + counts.loads);
+    state.counters["script_problems"] = problems;
+}
+
+// The automatic player cures every patient, from the first scene, through the menus.
+void BM_AutoplayAllPatients(benchmark::State& state) {
+    PlayCounts counts;
+    int cured = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        GameRun run("");
+        if (run.error()) return state.SkipWithError(run.error()->c_str());
+        autoplay::AutoPlayer player(wardlark::BootOptions{}.seed);
+        const auto start = std::chrono::steady_clock::now();
+        while (player.Update(run.world()))
+            counts.Step(run.world());
+        seconds = SecondsSince(start);
+        cured = player.PatientsCured();
+    }
+    counts.Report(state);
+    ReportTime(state, seconds, counts.frames + counts.loads);
+    state.counters["patients_cured"] = cured;
+}
+BENCHMARK(BM_AutoplayAllPatients)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+const bool kTreatmentsRegistered = [] {
+    for (const TreatmentScript& t : kTreatments)
+        benchmark::RegisterBenchmark((std::string("BM_ScriptedTreatment/") + t.name).c_str(),
+                                     [&t](benchmark::State& s) { BM_ScriptedTreatment(s, t); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

@@ -3,10 +3,14 @@
 #include "alloc_counter.h"
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/core/World.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/audio/SoundManager.h"
+#include "support/GameBench.h"
+
+#include <filesystem>
 
 #include <benchmark/benchmark.h>
 
@@ -72,4 +76,21 @@ void BM_IsSoundPlaying(benchmark::State& state) {
 }
 BENCHMARK(BM_IsSoundPlaying);
 
+} // namespace
+
+namespace {
+// Every sound recipe of the game read from its file and parsed: what reading
+// them all ahead of play costs.
+void BM_ReadEveryRecipe(benchmark::State& state) {
+    if (auto problem = wl::bench::UseGameAssets()) return state.SkipWithError(problem->c_str());
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(
+             std::filesystem::path(wl::bench::GameAssetsFolder()) / "sounds"))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    for (auto _ : state)
+        for (const auto& f : files)
+            benchmark::DoNotOptimize(wl::LoadRecipe(f));
+    state.counters["recipes"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_ReadEveryRecipe)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationModule.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/ControllerLibrary.h"
 #include "engine/anim/ParticleEffect.h"
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
@@ -36,6 +37,37 @@ template <class T> int AnimationModule::List<T>::Count() const {
 }
 
 AnimationModule::AnimationModule(World&) {}
+
+namespace {
+struct Found {
+    std::size_t animators = 0, effects = 0;
+};
+void PrepareTree(GameObject& object, Found& found) {
+    for (const auto& c : object.components()) {
+        if (auto* animator = ComponentCast<Animator>(*c)) {
+            animator->PrepareBinding();
+            ++found.animators;
+        } else if (auto* effect = ComponentCast<ParticleEffect>(*c)) {
+            effect->PrepareStorage();
+            ++found.effects;
+        }
+    }
+    for (Transform* child : object.transform().children())
+        PrepareTree(child->gameObject(), found);
+}
+} // namespace
+
+void AnimationModule::TreeBuilt(World&, GameObject& root) {
+    if (!readingStarted_) {
+        readingStarted_ = true;
+        ControllerLibrary::ReadAllInBackground();
+    }
+    Found found;
+    PrepareTree(root, found);
+    // Room for every one of them to join the frame's lists.
+    animators_.items.reserve(animators_.items.size() + found.animators);
+    effects_.items.reserve(effects_.items.size() + found.effects);
+}
 
 void AnimationModule::Animate(World& world, float dt) {
     walking_ = true;

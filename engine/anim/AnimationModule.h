@@ -2,6 +2,12 @@
 // The world's animation module (world.Module<AnimationModule>()): advances every
 // enabled Animator and playing ParticleEffect in the frame's animation phase, in
 // the order they were enabled. Components add and remove themselves.
+//
+// When a tree is built (a scene loaded, a copy made) every Animator in it is
+// bound to its controller at once, active or not, with its state names resolved
+// and room made for its tracks, and every ParticleEffect gets room for its
+// particles, so enabling or playing one during play allocates nothing.
+// The first tree also starts reading every controller in the background.
 #include "engine/core/EngineModule.h"
 
 #include <vector>
@@ -16,6 +22,7 @@ public:
     explicit AnimationModule(World& world);
 
     void Animate(World& world, float dt) override;
+    void TreeBuilt(World& world, GameObject& root) override;
 
     void Add(Animator& animator);
     void Remove(Animator& animator);
@@ -42,6 +49,7 @@ private:
     List<Animator> animators_;
     List<ParticleEffect> effects_;
     bool walking_ = false;
+    bool readingStarted_ = false;
 };
 
 } // namespace wl

@@ -84,26 +84,57 @@ void Animator::BindIfChanged() {
     Bind(std::move(asset));
 }
 
+void Animator::PrepareBinding() {
+    BindIfChanged();
+    if (!asset_) return;
+    std::size_t tracks = 0;
+    for (const AnimationClip& clip : asset_->clips)
+        tracks = std::max(tracks, clip.tracks.size());
+    bindings_.reserve(tracks);
+    parameters_.reserve(asset_->parameters.size());
+}
+
+namespace {
+bool HasPlaceholder(const std::string& stateName) {
+    return stateName.find(kObjectNamePlaceholder) != std::string::npos;
+}
+} // namespace
+
 void Animator::Bind(std::shared_ptr<const AnimationController> asset) {
     asset_ = std::move(asset);
     state_ = -1;
     needsReset_ = true;
     bindings_.clear();
-    const size_t states = asset_ ? asset_->states.size() : 0;
-    warnedStates_.assign(states, 0);
+    warnedStates_.clear();
     stateNames_.clear();
+    resolved_.clear();
     namedFor_.clear();
+    placeholders_ = false;
     if (!asset_) return;
-    namedFor_ = gameObject().name;
+    // A state's own name serves as it is; only names with the object's name in
+    // them are built, and only those are built again when the object is renamed.
+    std::size_t built = 0;
     for (const AnimationState& s : asset_->states)
-        stateNames_.push_back(ResolveStateName(s.name, namedFor_));
+        built += HasPlaceholder(s.name);
+    placeholders_ = built > 0;
+    if (placeholders_) {
+        namedFor_ = gameObject().name;
+        resolved_.reserve(built);
+        for (const AnimationState& s : asset_->states)
+            if (HasPlaceholder(s.name)) resolved_.push_back(ResolveStateName(s.name, namedFor_));
+    }
+    stateNames_.reserve(asset_->states.size());
+    std::size_t r = 0;
+    for (const AnimationState& s : asset_->states)
+        stateNames_.push_back(HasPlaceholder(s.name) ? &resolved_[r++] : &s.name);
 }
 
 void Animator::ResolveNamesIfRenamed() const {
-    if (!asset_ || namedFor_ == gameObject().name) return;
+    if (!asset_ || !placeholders_ || namedFor_ == gameObject().name) return;
     namedFor_ = gameObject().name;
-    for (size_t i = 0; i < stateNames_.size(); ++i)
-        stateNames_[i] = ResolveStateName(asset_->states[i].name, namedFor_);
+    std::size_t r = 0;
+    for (const AnimationState& s : asset_->states)
+        if (HasPlaceholder(s.name)) resolved_[r++] = ResolveStateName(s.name, namedFor_);
 }
 
 void Animator::ResetToDefault() {
@@ -148,7 +179,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
 int Animator::FindState(std::string_view name) const {
     ResolveNamesIfRenamed();
     for (size_t i = 0; i < stateNames_.size(); ++i)
-        if (stateNames_[i] == name) return static_cast<int>(i);
+        if (*stateNames_[i] == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -170,13 +201,17 @@ void Animator::BindTracks() {
     bool missing = false;
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         std::string problem;
-        if (BindTrack(gameObject(), clip.tracks[i], bindings_[i], problem) || warnedStates_[state_])
-            continue;
+        const bool warned = static_cast<std::size_t>(state_) < warnedStates_.size() &&
+                            warnedStates_[static_cast<std::size_t>(state_)];
+        if (BindTrack(gameObject(), clip.tracks[i], bindings_[i], problem) || warned) continue;
         missing = true;
         Log::Warningf("{}: state '{}' track {} ({}) is skipped: {}", DebugName(),
-                      stateNames_[state_], i, clip.tracks[i].path, problem);
+                      *stateNames_[state_], i, clip.tracks[i].path, problem);
     }
-    if (missing) warnedStates_[state_] = 1;
+    if (missing) {
+        warnedStates_.resize(asset_->states.size(), 0);
+        warnedStates_[static_cast<std::size_t>(state_)] = 1;
+    }
 }
 
 float Animator::ClipTime() const {
@@ -263,7 +298,7 @@ void Animator::FireEvent(int eventIndex) {
     }
     if (!handled)
         Log::Warningf("{}: animation event '{}' of state '{}': no enabled component here has it",
-                      DebugName(), event.operation, stateNames_[state]);
+                      DebugName(), event.operation, *stateNames_[state]);
 }
 
 bool Animator::TakeTransition() {
@@ -281,13 +316,13 @@ bool Animator::TakeTransition() {
 bool Animator::IsInState(std::string_view state, int layer) const {
     if (!LayerSupported(layer) || state_ < 0) return false;
     ResolveNamesIfRenamed();
-    return stateNames_[state_] == state;
+    return *stateNames_[state_] == state;
 }
 
 const std::string& Animator::CurrentStateName(int layer) const {
     if (!LayerSupported(layer) || state_ < 0) return kNoState;
     ResolveNamesIfRenamed();
-    return stateNames_[state_];
+    return *stateNames_[state_];
 }
 
 float Animator::CurrentNormalizedTime(int layer) const {

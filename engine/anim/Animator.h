@@ -75,6 +75,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Binds the controller now, with the state names resolved and room for the
+    // tracks and parameters, so the first activation allocates nothing. The
+    // AnimationModule calls it for every Animator of a tree when it is built.
+    void PrepareBinding();
+
 private:
     friend class AnimationModule;
     void Advance(float dt); // called by the AnimationModule
@@ -97,10 +102,14 @@ private:
     bool bound_ = false;
     bool explicitAsset_ = false;   // set through SetController
     mutable std::string namedFor_; // the object name the state names were resolved with
-    mutable std::vector<std::string> stateNames_;
+    // Each state's name: the controller's own, or one of resolved_ (built from the object's name).
+    std::vector<const std::string*> stateNames_;
+    mutable std::vector<std::string> resolved_;
+    bool placeholders_ = false; // some state names carry the object's name
     std::vector<char> parameters_;
     std::vector<TrackBinding> bindings_; // one per track of the current clip
-    std::vector<char> warnedStates_;     // a missing track target is reported once per state
+    std::vector<char>
+        warnedStates_; // a missing track target is reported once per state (made at the first)
     int state_ = -1;
     double elapsed_ = 0;        // clip seconds into the current state (speed applied), unwrapped
     bool includeStart_ = false; // events at the very start still fire on the next advance

@@ -84,6 +84,15 @@ void ParticleEffect::Play() {
     ++plays_;
     random_.Seed(seed);
     particles_.clear();
+    PrepareStorage();
+    playing_ = emitting_ = true;
+    cycleTime_ = 0;
+    rateCarry_ = 0;
+    Emit(burstCount);
+    Register();
+}
+
+void ParticleEffect::PrepareStorage() {
     // Room for the most particles this description can have alive at once, so a
     // playing effect never allocates.
     const float life = std::max(lifetime, 0.0f);
@@ -92,11 +101,6 @@ void ParticleEffect::Play() {
                        std::ceil(std::max(ratePerSecond, 0.0f) * life) + 1;
     particles_.reserve(
         static_cast<size_t>(std::clamp(most, 0.0f, static_cast<float>(std::max(maxParticles, 0)))));
-    playing_ = emitting_ = true;
-    cycleTime_ = 0;
-    rateCarry_ = 0;
-    Emit(burstCount);
-    Register();
 }
 
 void ParticleEffect::Stop() {

@@ -70,6 +70,10 @@ public:
     const std::vector<Particle>& Particles() const { return particles_; }
 
     void OnEnable() override;
+    // Makes room for the most particles the effect can have alive at once (Play
+    // does it too); the AnimationModule calls it when the effect's tree is built,
+    // so a first play allocates nothing.
+    void PrepareStorage();
     void OnDisable() override;
 
 private:

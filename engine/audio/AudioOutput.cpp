@@ -1,6 +1,7 @@
 #include "engine/audio/AudioOutput.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -43,8 +44,13 @@ void AudioOutput::Animate(World& world, float) {
 void AudioOutput::Note(const AudioSource& source, AudioEventType event, float value) {
     if (!recording_) return;
     if (record_.full()) ++dropped_;
-    record_.Push({world_.time().frameCount, Ref<const GameObject>(&source.gameObject()),
-                  KeptName(source.clip.name), event, value});
+    // The library's entry keeps its name for the whole run: no copy is kept here then.
+    const ClipEntry* entry = source.playingClip_;
+    const std::string_view name = entry && entry->Name() == source.clip.name
+                                      ? std::string_view(entry->Name())
+                                      : KeptName(source.clip.name);
+    record_.Push({world_.time().frameCount, Ref<const GameObject>(&source.gameObject()), name,
+                  event, value});
 }
 
 void AudioOutput::Started(AudioSource& source) {

@@ -45,7 +45,12 @@ struct ClipLibraryState {
     std::map<std::string, std::unique_ptr<ClipEntry>, std::less<>> entries;
     std::map<const ClipEntry*, Pending> pending;
     std::deque<ClipEntry*> queue;
-    int rendering = 0; // renders under way on any thread
+    // Recipes to read ahead on the worker (names), and the root generation they
+    // belong to: a read for an older root is dropped.
+    std::deque<std::string> reads;
+    unsigned rootGeneration = 0;
+    bool reading = false; // the worker is reading a recipe
+    int rendering = 0;    // renders under way on any thread
     // Entries of earlier roots: kept, because callers hold their pointers.
     std::vector<std::unique_ptr<ClipEntry>> retired;
     // Started with the first queued render; stopped at exit (WorkerStop), after
@@ -55,8 +60,13 @@ struct ClipLibraryState {
 
     // The entry of `name`, made from its recipe when first asked for. Lock held.
     ClipEntry* EntryOf(std::string_view name);
+    // Makes the entry of a recipe read from `text`. Lock held.
+    ClipEntry* AddEntry(std::string_view name, SoundRecipe recipe, std::string_view text);
+    // Reads the recipes of `reads` on the worker; lock held on entry and exit.
+    void ReadAhead(std::unique_lock<std::mutex>& lock);
     // Puts a waiting entry in the queue (at the front when someone waits for it).
     void Enqueue(ClipEntry& entry, bool first);
+    void StartWorker(); // lock held
     // Renders an entry claimed by this thread (stage Rendering); lock held on entry
     // and exit, released while rendering.
     void Render(ClipEntry& entry, std::unique_lock<std::mutex>& lock);
@@ -108,8 +118,10 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
 
 ClipEntry* ClipLibraryState::EntryOf(std::string_view name) {
     if (auto it = entries.find(name); it != entries.end()) return it->second.get();
-    auto& slot = entries[std::string(name)];
+    // A failure is remembered as a null entry, so it is reported once.
+    const auto fail = [&] { entries.emplace(std::string(name), nullptr); };
     if (!IsPlainName(name)) {
+        fail();
         Log::Errorf("sound '{}': not a sound name", name);
         return nullptr;
     }
@@ -118,22 +130,61 @@ ClipEntry* ClipLibraryState::EntryOf(std::string_view name) {
     std::optional<std::string> text;
     if (std::filesystem::is_regular_file(file, ec)) text = ReadText(file);
     if (!text) {
+        fail();
         Log::Errorf("sound '{}': no recipe {}", name, file.string());
         return nullptr;
     }
     RecipeResult result = ParseRecipe(*text, file.filename().string());
     if (!result) {
+        fail();
         Log::Errorf("sound '{}': {}", name, result.error);
         return nullptr;
     }
+    return AddEntry(name, std::move(*result.recipe), *text);
+}
+
+ClipEntry* ClipLibraryState::AddEntry(std::string_view name, SoundRecipe recipe,
+                                      std::string_view text) {
+    auto& slot = entries[std::string(name)];
     slot = std::make_unique<ClipEntry>();
     slot->name_ = std::string(name);
-    slot->loop_ = result.recipe->loop;
+    slot->loop_ = recipe.loop;
     // The same sum as AudioClip::Length() of the rendered clip, so both agree to the bit.
-    slot->length_ =
-        static_cast<float>(SampleCount(*result.recipe)) / static_cast<float>(kSynthSampleRate);
-    pending[slot.get()] = {std::move(*result.recipe), ClipKey(*text), Stage::Waiting};
+    slot->length_ = static_cast<float>(SampleCount(recipe)) / static_cast<float>(kSynthSampleRate);
+    pending[slot.get()] = {std::move(recipe), ClipKey(text), Stage::Waiting};
     return slot.get();
+}
+
+void ClipLibraryState::ReadAhead(std::unique_lock<std::mutex>& lock) {
+    while (!reads.empty() && !closing) {
+        const std::string name = std::move(reads.front());
+        reads.pop_front();
+        if (entries.contains(name)) continue;
+        const unsigned generation = rootGeneration;
+        const std::filesystem::path file = SoundsFolder(root) / (name + ".json");
+        reading = true;
+        lock.unlock();
+        std::optional<std::string> text;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) text = ReadText(file);
+        RecipeResult result;
+        if (text) result = ParseRecipe(*text, file.filename().string());
+        lock.lock();
+        reading = false;
+        if (generation != rootGeneration || entries.contains(name)) continue;
+        if (!result) {
+            // Reported once, as a request would report it, and remembered.
+            entries.emplace(name, nullptr);
+            if (!text)
+                Log::Errorf("sound '{}': no recipe {}", name, file.string());
+            else
+                Log::Errorf("sound '{}': {}", name, result.error);
+            continue;
+        }
+        ClipEntry* entry = AddEntry(name, std::move(*result.recipe), *text);
+        if (audible) Enqueue(*entry, false);
+    }
+    rendered.notify_all();
 }
 
 void ClipLibraryState::Enqueue(ClipEntry& entry, bool first) {
@@ -150,6 +201,10 @@ void ClipLibraryState::Enqueue(ClipEntry& entry, bool first) {
         queue.push_front(&entry);
     else
         queue.push_back(&entry);
+    StartWorker();
+}
+
+void ClipLibraryState::StartWorker() {
     if (!worker.joinable() && !closing) {
         static WorkerStop stopAtExit;
         worker = std::jthread([this](std::stop_token stop) { Work(stop); });
@@ -190,7 +245,12 @@ void ClipLibraryState::Render(ClipEntry& entry, std::unique_lock<std::mutex>& lo
 
 void ClipLibraryState::Work(std::stop_token stop) {
     std::unique_lock lock(mutex);
-    while (work.wait(lock, stop, [this] { return !queue.empty(); })) {
+    while (work.wait(lock, stop, [this] { return !queue.empty() || !reads.empty(); })) {
+        if (stop.stop_requested() || closing) return;
+        if (!reads.empty()) {
+            ReadAhead(lock); // cheap, and it queues renders in the order asked
+            continue;
+        }
         ClipEntry* entry = queue.front();
         queue.pop_front();
         auto it = pending.find(entry);
@@ -230,9 +290,16 @@ const ClipEntry* ClipLibrary::Find(std::string_view name) {
 void ClipLibrary::Prepare(const std::vector<std::string_view>& names) {
     ClipLibraryState& lib = TheLibrary();
     std::lock_guard lock(lib.mutex);
-    if (!lib.audible) return;
-    for (std::string_view name : names)
-        if (ClipEntry* entry = lib.EntryOf(name)) lib.Enqueue(*entry, false);
+    bool toRead = false;
+    for (std::string_view name : names) {
+        if (auto it = lib.entries.find(name); it != lib.entries.end()) {
+            if (it->second && lib.audible) lib.Enqueue(*it->second, false);
+        } else if (IsPlainName(name)) {
+            lib.reads.emplace_back(name);
+            toRead = true;
+        }
+    }
+    if (toRead) lib.StartWorker();
 }
 
 void ClipLibrary::SetAudible(bool audible) {
@@ -256,8 +323,10 @@ void ClipLibrary::SetCacheFolder(std::filesystem::path folder) {
 void ClipLibrary::WaitForRenders() {
     ClipLibraryState& lib = TheLibrary();
     std::unique_lock lock(lib.mutex);
-    lib.rendered.wait(lock,
-                      [&] { return (lib.queue.empty() || lib.closing) && lib.rendering == 0; });
+    lib.rendered.wait(lock, [&] {
+        return ((lib.queue.empty() && lib.reads.empty()) || lib.closing) && lib.rendering == 0 &&
+               !lib.reading;
+    });
 }
 
 std::vector<std::string> ClipLibrary::Names() {
@@ -285,8 +354,10 @@ void ClipLibrary::SetRoot(const std::filesystem::path& assetsRoot) {
     std::lock_guard lock(lib.mutex);
     if (lib.root == assetsRoot) return;
     lib.root = assetsRoot;
-    // Queued renders of the old root are dropped; one under way finishes into its
-    // retired entry.
+    ++lib.rootGeneration;
+    // Queued reads and renders of the old root are dropped; a render under way
+    // finishes into its retired entry.
+    lib.reads.clear();
     lib.queue.clear();
     std::erase_if(lib.pending, [](const auto& item) {
         return item.second.stage != ClipLibraryState::Stage::Rendering;

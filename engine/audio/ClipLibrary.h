@@ -7,6 +7,10 @@
 // - Find never renders on the calling thread. When the clips are audible it queues
 //   the render for a background thread, ahead of the prepared ones; until the
 //   samples exist the entry has its length but no clip, and a mixer leaves it out.
+// Prepare reads the recipes it is given ahead, on that background thread, so the
+// first request of a sound during play finds its entry made (a request for one
+// not read yet reads it at once; a recipe that does not read is reported once,
+// by whichever reads it first).
 // Headless runs (the default) are not audible: Find never renders anything, and
 // since playback follows the recipe's length, every play, end and record of it is
 // the same either way. Entries live for the rest of the process, so the pointers
@@ -54,8 +58,8 @@ public:
     // rendered next in the background.
     static const ClipEntry* Find(std::string_view name);
 
-    // Queues the renders of these sounds in this order, after those already queued
-    // (audible clips only; nothing happens otherwise). Returns at once.
+    // Reads the recipes of these sounds in the background, and queues their renders
+    // in this order, after those already queued (audible clips only). Returns at once.
     static void Prepare(const std::vector<std::string_view>& names);
 
     // Whether anyone hears the clips (a front end with an audio device): only then do
@@ -68,8 +72,8 @@ public:
     // Empty (the default) keeps none.
     static void SetCacheFolder(std::filesystem::path folder);
 
-    // Blocks until no render is queued or under way (tests, and a tool that wants
-    // every prepared clip).
+    // Blocks until no read or render is queued or under way (tests, and a tool that
+    // wants every prepared clip).
     static void WaitForRenders();
 
     // The sound names of the recipes under the current root, sorted.

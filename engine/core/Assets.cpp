@@ -109,6 +109,7 @@ std::string AssetCatalog::AssetsRoot() {
 namespace {
 constexpr std::size_t kKinds = static_cast<std::size_t>(AssetKind::Material) + 1;
 std::atomic<AssetCatalog::Preloader> gPreloaders[kKinds];
+std::atomic<unsigned> gRootVersion{0};
 } // namespace
 
 void AssetCatalog::SetPreloader(AssetKind kind, Preloader preload) {
@@ -129,9 +130,14 @@ void AssetCatalog::Preload(AssetKind kind, const std::string& name) {
 
 void AssetCatalog::SetAssetsRoot(std::string root) {
     Root() = std::move(root);
+    ++gRootVersion;
     std::lock_guard lock(gFoundMutex);
     Found().clear();
     Preloaded().clear();
+}
+
+unsigned AssetCatalog::RootVersion() {
+    return gRootVersion.load();
 }
 
 } // namespace wl

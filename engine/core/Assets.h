@@ -38,6 +38,9 @@ public:
     using Preloader = void (*)(const std::string& name);
     static void SetPreloader(AssetKind kind, Preloader preload);
     static void Preload(AssetKind kind, const std::string& name);
+    // Changes whenever the root is set: lets a cache notice a new root without
+    // copying the path.
+    static unsigned RootVersion();
 };
 
 } // namespace wl

@@ -6,6 +6,8 @@
 // capture runs.
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,14 +30,16 @@ public:
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+    // Formatted lines are built in a buffer on the stack (a longer line grows it
+    // on the heap), so a line written during play allocates nothing itself.
     template <class... A> static void Infof(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+        Formatted(LogLevel::Info, f, std::forward<A>(a)...);
     }
     template <class... A> static void Warningf(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+        Formatted(LogLevel::Warning, f, std::forward<A>(a)...);
     }
     template <class... A> static void Errorf(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+        Formatted(LogLevel::Error, f, std::forward<A>(a)...);
     }
 
     // The one switch: when off, nothing is written or captured.
@@ -50,6 +54,15 @@ public:
     static void StopCapture();
     static std::vector<LogLine> Captured();
     static void ClearCaptured();
+
+private:
+    template <class... A>
+    static void Formatted(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+        if (!Enabled()) return;
+        fmt::basic_memory_buffer<char, 512> line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
 };
 
 } // namespace wl

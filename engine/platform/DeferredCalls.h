@@ -18,7 +18,11 @@ public:
     // meanwhile wait for a later frame.
     void RunDue() {
         ++tick_;
-        std::vector<Call> due;
+        // The due calls are moved to a kept list (no allocation once it has grown);
+        // a call that runs the due calls again gets a list of its own.
+        std::vector<Call> nested;
+        std::vector<Call>& due = running_ ? nested : due_;
+        due.clear();
         for (auto it = pending_.begin(); it != pending_.end();) {
             if (it->due <= tick_) {
                 due.push_back(std::move(*it));
@@ -27,8 +31,14 @@ public:
                 ++it;
             }
         }
+        const bool outer = !running_;
+        running_ = true;
         for (Call& c : due)
             c.fn();
+        if (outer) {
+            running_ = false;
+            due.clear();
+        }
     }
     bool Empty() const { return pending_.empty(); }
     void Clear() { pending_.clear(); }
@@ -39,6 +49,8 @@ private:
         std::function<void()> fn;
     };
     std::vector<Call> pending_;
+    std::vector<Call> due_;
+    bool running_ = false;
     std::uint64_t tick_ = 0;
 };
 

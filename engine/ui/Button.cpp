@@ -137,9 +137,15 @@ void Button::OnPointerClick(const PointerEvent&) {
 
 void Button::Click() {
     if (!IsInteractable()) return;
-    // A binding may change this button's bindings or destroy it: call a copy.
-    const std::vector<ButtonBinding> bindings = onClick;
-    for (size_t i = 0; i < bindings.size(); ++i) {
+    // The bindings are called where they are, with no copy made. A destroyed
+    // button goes at the end of the frame, so its bindings stay; one that
+    // changes this button's bindings ends the click after itself.
+    const Ref<Button> self(this);
+    const std::vector<ButtonBinding>& bindings = onClick;
+    const ButtonBinding* const first = bindings.data();
+    const size_t count = bindings.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!self.get() || bindings.data() != first || bindings.size() != count) return;
         const ButtonBinding& b = bindings[i];
         GameObject* target = b.target.get();
         if (!target) {

@@ -6,7 +6,11 @@
 // library (the GL driver, SDL, X, fonts), reported apart by name. Frames are
 // the window's SDL_RenderPresent calls; the first WARDLARK_ALLOC_WARMUP
 // (default 60) are left out. The report goes to standard error at exit, with
-// the program's busiest allocation sites.
+// the program's busiest allocation sites (WARDLARK_ALLOC_SITES of them, 16
+// unless told), the game's allocations on the main thread (the one presenting)
+// apart from its other threads', and, with WARDLARK_ALLOC_FRAMES=1, every
+// counted frame in which the game's code allocated on the main thread.
+// scripts/window-allocs runs a scripted treatment under it and names the sites.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <time.h>
@@ -88,11 +92,14 @@ std::atomic_flag gObjectsLock = ATOMIC_FLAG_INIT;
 
 // The program's allocation sites: the return address into its code and the two callers above.
 constexpr int kMaxSites = 1024;
-constexpr int kSiteDepth = 3;
+constexpr int kSiteDepth = 8;
 struct Site {
     std::atomic<const void*> address{nullptr}; // the key's hash owner: the first caller
     const void* callers[kSiteDepth] = {};
     std::atomic<std::uint64_t> counted{0};
+    // Of those, how many came after present `frame` (the last present they followed).
+    std::uint64_t frame = 0;
+    std::uint64_t sinceFrame = 0;
 };
 std::atomic_flag gSitesLock = ATOMIC_FLAG_INIT;
 Site gSites[kMaxSites];
@@ -124,8 +131,16 @@ double ProcessStart() {
            static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 long gWarmUp = 60;
+long gSitesShown = 16;
+bool gListFrames = false;
 std::atomic<std::uint64_t> gFrames{0};
 std::atomic<std::uint64_t> gProgram[kKinds];
+// The game's allocations on other threads than the one presenting (clip renders, readers).
+std::atomic<std::uint64_t> gProgramOtherThreads{0};
+__attribute__((tls_model("initial-exec"))) thread_local bool tPresenting = false;
+// The game's main-thread allocations of each counted frame (the first ones of a long run).
+constexpr std::size_t kFramesKept = 1 << 17;
+std::atomic<std::uint32_t> gPerFrame[kFramesKept];
 std::atomic<std::uint64_t> gLibraries{0};
 std::atomic<std::uint64_t> gUnknown{0};
 
@@ -182,6 +197,12 @@ void CountSite(void* const* callers, int n) {
         }
         if (std::memcmp(s.callers, key, sizeof key) == 0) {
             s.counted.fetch_add(1, std::memory_order_relaxed);
+            const std::uint64_t frame = gFrames.load(std::memory_order_relaxed);
+            if (s.frame != frame) {
+                s.frame = frame;
+                s.sinceFrame = 0;
+            }
+            ++s.sinceFrame;
             break;
         }
     }
@@ -200,6 +221,12 @@ void Count(Kind kind) {
         decided = true;
         if (o->program) {
             gProgram[kind].fetch_add(1, std::memory_order_relaxed);
+            if (!tPresenting) {
+                gProgramOtherThreads.fetch_add(1, std::memory_order_relaxed);
+            } else {
+                const std::uint64_t f = gFrames.load(std::memory_order_relaxed);
+                if (f < kFramesKept) gPerFrame[f].fetch_add(1, std::memory_order_relaxed);
+            }
             CountSite(frames + i, n - i);
         } else {
             gLibraries.fetch_add(1, std::memory_order_relaxed);
@@ -221,16 +248,32 @@ void Report() {
         return;
     }
     const double f = static_cast<double>(frames);
+    // What the game did after the last present (its exit: reports, saving) is no frame's.
+    const std::uint64_t last = gFrames.load();
+    std::uint64_t afterLast = 0;
+    for (Site& s : gSites)
+        if (s.counted.load() && s.frame == last) {
+            afterLast += s.sinceFrame;
+            s.counted.fetch_sub(s.sinceFrame);
+        }
     std::uint64_t program = 0;
     for (const auto& k : gProgram)
         program += k.load();
+    program -= afterLast < program ? afterLast : program;
     std::fprintf(stderr, "allocations per frame over %llu frames (after %ld warm-up frames):\n",
                  static_cast<unsigned long long>(frames), gWarmUp);
-    std::fprintf(stderr, "  the game's code       %8.2f (", static_cast<double>(program) / f);
+    std::fprintf(stderr, "  the game's code       %8.2f (by kind, exit included: ",
+                 static_cast<double>(program) / f);
     for (int k = 0; k < kKinds; ++k)
         std::fprintf(stderr, "%s%s %.2f", k ? ", " : "", kKindNames[k],
                      static_cast<double>(gProgram[k].load()) / f);
-    std::fprintf(stderr, ")\n  libraries and driver  %8.2f\n",
+    const std::uint64_t others = gProgramOtherThreads.load();
+    std::fprintf(stderr,
+                 ")\n    on the main thread  %8.2f\n    on other threads    %8.2f\n"
+                 "    (left out: %llu after the last frame, at exit)\n",
+                 static_cast<double>(program > others ? program - others : 0) / f,
+                 static_cast<double>(others) / f, static_cast<unsigned long long>(afterLast));
+    std::fprintf(stderr, "  libraries and driver  %8.2f\n",
                  static_cast<double>(gLibraries.load()) / f);
     for (int i = 0; i < gObjectCount.load(); ++i)
         if (gObjects[i].counted.load())
@@ -239,8 +282,16 @@ void Report() {
     if (gUnknown.load())
         std::fprintf(stderr, "  unattributed          %8.2f\n",
                      static_cast<double>(gUnknown.load()) / f);
+    if (gListFrames) {
+        // Frame k (counted from 1) is the one presented by the k-th present; its
+        // allocations came before that present.
+        std::fprintf(stderr, "  frames in which the game's code allocated on the main thread:\n");
+        for (std::size_t i = static_cast<std::size_t>(gWarmUp); i < kFramesKept && i < last; ++i)
+            if (const std::uint32_t n = gPerFrame[i].load())
+                std::fprintf(stderr, "    frame %zu: %u\n", i + 1, n);
+    }
     // The game's busiest sites, for addr2line or a debugger.
-    for (int shown = 0; shown < 16; ++shown) {
+    for (long shown = 0; shown < gSitesShown; ++shown) {
         Site* best = nullptr;
         for (Site& s : gSites)
             if (s.counted.load() && (!best || s.counted.load() > best->counted.load())) best = &s;
@@ -268,6 +319,8 @@ struct Setup {
         ++tInside;
         Resolve();
         if (const char* w = std::getenv("WARDLARK_ALLOC_WARMUP")) gWarmUp = std::atol(w);
+        if (const char* n = std::getenv("WARDLARK_ALLOC_SITES")) gSitesShown = std::atol(n);
+        if (const char* l = std::getenv("WARDLARK_ALLOC_FRAMES")) gListFrames = *l && *l != '0';
         gLoaded = BootSeconds();
         gStarted = ProcessStart();
         void* warm[2];
@@ -374,6 +427,7 @@ void SDL_RenderPresent(void* renderer) {
     if (!realPresent)
         realPresent = reinterpret_cast<PresentFn>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
     realPresent(renderer);
+    tPresenting = true;
     const std::uint64_t frames = gFrames.fetch_add(1) + 1;
     if (frames == 1) {
         const double now = BootSeconds();

@@ -152,9 +152,9 @@ void ShowSoundButtonIcon(const wl::Sprite& icon) {
     image->sprite = icon;
 }
 
-// Has every sound rendered in the background while the first scenes show, the
-// music first (the menu starts it), so no clip is made on the main thread. Does
-// nothing where no one listens.
+// Has every sound's recipe read in the background while the first scenes show,
+// so no request during play reads one, and, where someone listens, every sound
+// rendered there too, the music first (the menu starts it).
 void PrepareClips(SoundManager& manager) {
     std::vector<std::string_view> names;
     names.reserve(kSounds.size());

@@ -15,7 +15,7 @@ WL_COMPONENT(ItemGame, 0) {
 }
 
 void ItemGame::GameFinished() {
-    const std::string reporter = DebugName();
+    const What reporter(*this); // named only in an error line
     if (partOfPhase) LevelManager::ReportToolFinished(reporter);
 
     LevelManager* level = LevelManager::levelManager.get();

@@ -104,7 +104,7 @@ void LevelManager::ResetStatics() {
     allItemsDone = false;
 }
 
-ToolReport LevelManager::ReportToolFinished(std::string_view reporter) {
+ToolReport LevelManager::ReportToolFinished(const What& reporter) {
     LevelManager* level = levelManager.get();
     if (!level) {
         wl::Log::Errorf("{}: no level controller is registered; the finished tool is not counted",

@@ -7,6 +7,7 @@
 // moves between phases.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/core/What.h"
 #include "game/level/PhaseLayout.h"
 
 #include <string>
@@ -76,7 +77,7 @@ public:
     // when that finishes the phase, play "BigParticle" and the success
     // particles and show the next-phase button unless this is the last phase.
     // `reporter` names the caller in the log line of a skipped report.
-    static ToolReport ReportToolFinished(std::string_view reporter);
+    static ToolReport ReportToolFinished(const What& reporter);
 
     // True exactly when the current phase's count equals its tool count; false
     // for a phase outside the lists.

@@ -49,7 +49,10 @@ void LevelManager::MarksShowTheirTools(int firstListPosition, int count) {
                 animator->Play("ItemDoneAnimation", 0, 1);
             continue;
         }
-        pieces::PlayOn(&mark, "ItemNotDone", fmt::format("finishedItemsMarkers element {}", m));
+        static constexpr const char* kMarkNames[] = {"finishedItemsMarkers element 0",
+                                                     "finishedItemsMarkers element 1",
+                                                     "finishedItemsMarkers element 2"};
+        pieces::PlayOn(&mark, "ItemNotDone", kMarkNames[m]);
     }
 }
 

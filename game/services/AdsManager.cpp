@@ -89,12 +89,16 @@ void AdsManager::OnDestroy() {
 }
 
 void AdsManager::ShowLoadingOverlay() {
-    for (adLoadingCanvas* overlay : world().FindAll<adLoadingCanvas>(true)) {
-        // Already up: hidden and shown again, so the wait starts over.
-        if (overlay->gameObject().activeSelf()) overlay->gameObject().SetActive(false);
-        overlay->gameObject().SetActive(true);
-        return;
-    }
+    // The first overlay in the tree, shown or not (a walk, no list made).
+    adLoadingCanvas* overlay = nullptr;
+    world().Walk([&](wl::GameObject& o) {
+        overlay = o.GetComponent<adLoadingCanvas>();
+        return overlay != nullptr;
+    });
+    if (!overlay) return;
+    // Already up: hidden and shown again, so the wait starts over.
+    if (overlay->gameObject().activeSelf()) overlay->gameObject().SetActive(false);
+    overlay->gameObject().SetActive(true);
 }
 
 void AdsManager::ShowInterstitialAd() {

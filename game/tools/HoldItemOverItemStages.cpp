@@ -231,7 +231,7 @@ void HoldItemOverItem::FinishAfterWait() {
     pieces::PlayCheckIcon(Parts(), "CheckIconFinished");
     StopHoldingItem();
     pieces::PlayDoneMark(Parts(), "ItemDoneAnimation");
-    if (LevelManager::ReportToolFinished(DebugName()) != ToolReport::PhaseFinished) return;
+    if (LevelManager::ReportToolFinished(*this) != ToolReport::PhaseFinished) return;
     const LevelManager& level = RegisteredLevel();
     if (level.currentPhase < static_cast<int>(level.phaseQuests.size()) - 1 &&
         level.currentPhase == 2) {

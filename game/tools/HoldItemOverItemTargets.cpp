@@ -163,7 +163,7 @@ void HoldItemOverItem::ToolFinishedEffects() {
     if (subItem)
         CountSubItem();
     else
-        LevelManager::ReportToolFinished(DebugName());
+        LevelManager::ReportToolFinished(*this);
 }
 
 // A sub-tool finishes its parent's target once all sub-tools of its panel are
@@ -175,7 +175,7 @@ void HoldItemOverItem::CountSubItem() {
         parent.itemsDone[static_cast<std::size_t>(subItemIndex)] = true;
         if (parent.CheckIfAllItemsAreFinished()) {
             pieces::PlayDoneMark(parent.Parts(), "ItemDoneAnimation");
-            LevelManager::ReportToolFinished(parent.DebugName());
+            LevelManager::ReportToolFinished(parent);
             return;
         }
     }

@@ -41,7 +41,7 @@ void PopupItem::PopupItemClicked() {
             // (a choice in a popup opened again on a treated target changes only
             // the picture): counting again would take the phase past its tools.
             if (hold->CheckIfAllItemsAreFinished() && !hold->needsWaitTime)
-                LevelManager::ReportToolFinished(DebugName());
+                LevelManager::ReportToolFinished(*this);
             // The tool's work ends with the choice: its tutorial panel goes and
             // the button bar, which holds the next-phase button, comes back.
             pieces::HideTutorial(hold->Parts());

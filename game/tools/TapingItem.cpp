@@ -264,7 +264,7 @@ void TapingItem::FinishTool() {
     pieces::PlayDoneMark(parts, "ItemDoneAnimation");
     // Counts the tool; a finished phase plays "BigParticle" and the success
     // particles and shows the next-phase button unless it is the last phase.
-    LevelManager::ReportToolFinished(DebugName());
+    LevelManager::ReportToolFinished(*this);
     pieces::HideTutorial(parts);
     pieces::PatientRests(parts);
     readyForTapping = false;
@@ -292,8 +292,8 @@ pieces::ToolParts TapingItem::Parts() const {
     return pieces::PartsOf(*this);
 }
 
-std::string TapingItem::TappingHintName() const {
-    return DebugName() + ": tappingAnimationHolder";
+What TapingItem::TappingHintName() const {
+    return What(*this, "tappingAnimationHolder");
 }
 
 wl::GameObject* TapingItem::OnTargetLook() const {

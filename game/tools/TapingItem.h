@@ -16,6 +16,7 @@
 // `tapsOnItem` = 0 on the first tap of each target).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/core/What.h"
 
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ public:
 private:
     ItemDragScript* Drag() const;
     int IndexOfTarget(const wl::GameObject* target) const;
-    std::string TappingHintName() const;
+    What TappingHintName() const;
     wl::GameObject* OnTargetLook() const; // the second child, shown while on a target
     void PickUp();
     void PlayAnim(const std::string& state);

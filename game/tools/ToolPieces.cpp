@@ -33,7 +33,7 @@ wl::Animator* FirstChildAnimator(wl::GameObject* object) {
     return first ? first->gameObject().GetComponent<wl::Animator>() : nullptr;
 }
 
-wl::Animator* FirstChildAnimator(wl::GameObject* object, std::string_view what) {
+wl::Animator* FirstChildAnimator(wl::GameObject* object, const What& what) {
     wl::Animator* animator = FirstChildAnimator(object);
     if (!animator) wl::Log::Errorf("{} has no first child with an animation controller", what);
     return animator;
@@ -43,7 +43,7 @@ void Play(wl::Animator* animator, std::string_view state) {
     if (animator) animator->Play(state);
 }
 
-void Play(wl::Animator* animator, std::string_view state, std::string_view what) {
+void Play(wl::Animator* animator, std::string_view state, const What& what) {
     if (!animator) {
         wl::Log::Errorf("{} has no animation controller to play \"{}\"", what, state);
         return;
@@ -51,7 +51,7 @@ void Play(wl::Animator* animator, std::string_view state, std::string_view what)
     animator->Play(state);
 }
 
-void PlayOn(wl::GameObject* object, std::string_view state, std::string_view what) {
+void PlayOn(wl::GameObject* object, std::string_view state, const What& what) {
     Play(object ? object->GetComponent<wl::Animator>() : nullptr, state, what);
 }
 
@@ -59,7 +59,7 @@ void SetActive(wl::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 
-void SetActive(wl::GameObject* object, bool active, std::string_view what) {
+void SetActive(wl::GameObject* object, bool active, const What& what) {
     if (!object) {
         wl::Log::Errorf("{} is not set", what);
         return;
@@ -67,7 +67,7 @@ void SetActive(wl::GameObject* object, bool active, std::string_view what) {
     object->SetActive(active);
 }
 
-void ShowGroup(wl::GameObject* object, Group group, std::string_view what) {
+void ShowGroup(wl::GameObject* object, Group group, const What& what) {
     auto* canvasGroup = object ? object->GetComponent<wl::CanvasGroup>() : nullptr;
     if (!canvasGroup) {
         wl::Log::Errorf("{} has no visibility group", what);
@@ -79,7 +79,7 @@ void ShowGroup(wl::GameObject* object, Group group, std::string_view what) {
     canvasGroup->blocksRaycasts = visible;
 }
 
-void PlayParticles(wl::GameObject* object, std::string_view what) {
+void PlayParticles(wl::GameObject* object, const What& what) {
     auto* effect = object ? object->GetComponent<wl::ParticleEffect>() : nullptr;
     if (!effect) {
         wl::Log::Errorf("{} has no particle effect", what);

@@ -8,12 +8,14 @@
 //
 // Naming rule for the calls on designer-set objects: each comes in two forms
 // of one name. The form with a trailing `what` needs its object and logs one
-// error line naming `what` when it is missing; the form without skips quietly
-// an object the designer may leave out. Either way the game goes on.
+// error line naming `what` when it is missing (a What: give the component and
+// its field, so a call that succeeds builds no name); the form without skips
+// quietly an object the designer may leave out. Either way the game goes on.
 #include "engine/core/Assets.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "game/core/What.h"
 
 #include <functional>
 #include <string_view>
@@ -36,20 +38,20 @@ namespace wardlark::pieces {
 wl::GameObject* Child(wl::GameObject* object, std::string_view name);
 // The animation controller on the first child of `object`.
 wl::Animator* FirstChildAnimator(wl::GameObject* object);
-wl::Animator* FirstChildAnimator(wl::GameObject* object, std::string_view what);
+wl::Animator* FirstChildAnimator(wl::GameObject* object, const What& what);
 // Plays `state` on layer 0 from its start.
 void Play(wl::Animator* animator, std::string_view state);
-void Play(wl::Animator* animator, std::string_view state, std::string_view what);
+void Play(wl::Animator* animator, std::string_view state, const What& what);
 // Plays `state` on the animation controller of `object` itself.
-void PlayOn(wl::GameObject* object, std::string_view state, std::string_view what);
+void PlayOn(wl::GameObject* object, std::string_view state, const What& what);
 void SetActive(wl::GameObject* object, bool active);
-void SetActive(wl::GameObject* object, bool active, std::string_view what);
+void SetActive(wl::GameObject* object, bool active, const What& what);
 // Shows (alpha 1, interactable, blocks the pointer) or hides (alpha 0, neither)
 // the visibility group of `object`.
 enum class Group { Hidden, Visible };
-void ShowGroup(wl::GameObject* object, Group group, std::string_view what);
+void ShowGroup(wl::GameObject* object, Group group, const What& what);
 // Plays the particle effect on `object` itself.
-void PlayParticles(wl::GameObject* object, std::string_view what);
+void PlayParticles(wl::GameObject* object, const What& what);
 // Plays or stops the particle effect of the child "ParticleHolder" of `object`.
 void PlayParticlesOf(wl::GameObject* object);
 void StopParticlesOf(wl::GameObject* object);

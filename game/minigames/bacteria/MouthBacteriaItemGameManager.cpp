@@ -49,11 +49,43 @@ wl::Ref<M> M::gameManager;
 
 namespace {
 constexpr const char* kBacteriaTag = "Bacteria";
+// A bacterium off the panel, waiting to be dressed: neither counted nor squashed at the end.
+constexpr const char* kSpareTag = "Untagged";
+constexpr std::string_view kSpareName = "SpareBacterium";
+// Spares and copies kept without growing the list.
+constexpr std::size_t kCopiesKept = 16;
 constexpr double kStartWait = 0.1;
 
 wl::Animator* JumperAnimator(wl::GameObject& root) {
     wl::Transform* jumper = root.transform().GetChild(0);
     return jumper ? jumper->gameObject().GetComponent<wl::Animator>() : nullptr;
+}
+
+// Gives a spare's levels below its root the look of a template: places, turns,
+// sizes, pictures, colours and which are shown (a squash moves, fades and shows
+// the splat; the next jump sets only the bacterium's place, size and turn).
+void LookLike(wl::GameObject& copy, const wl::GameObject& original) {
+    wl::Transform& t = copy.transform();
+    const wl::Transform& o = original.transform();
+    const int n = std::min(t.childCount(), o.childCount());
+    for (int i = 0; i < n; ++i) {
+        wl::GameObject& c = t.GetChild(i)->gameObject();
+        const wl::GameObject& from = o.GetChild(i)->gameObject();
+        c.transform().localPosition = from.transform().localPosition;
+        c.transform().localRotation = from.transform().localRotation;
+        c.transform().localScale = from.transform().localScale;
+        auto* rect = c.GetComponent<wl::RectTransform>();
+        const auto* fromRect = from.GetComponent<wl::RectTransform>();
+        if (rect && fromRect) rect->anchoredPosition = fromRect->anchoredPosition;
+        auto* graphic = c.GetComponent<wl::Graphic>();
+        const auto* fromGraphic = from.GetComponent<wl::Graphic>();
+        if (graphic && fromGraphic) graphic->color = fromGraphic->color;
+        auto* image = c.GetComponent<wl::Image>();
+        const auto* fromImage = from.GetComponent<wl::Image>();
+        if (image && fromImage) image->sprite = fromImage->sprite;
+        c.SetActive(from.activeSelf());
+        LookLike(c, from);
+    }
 }
 
 wl::Vec2 Anchored(const wl::GameObject* o, const char* what) {
@@ -69,6 +101,11 @@ void M::ResetStatics() {
 }
 
 void M::OnCreate() {
+    copies_.reserve(kCopiesKept);
+    if (wl::GameObject* root = rootObjectsForBacterias.get())
+        for (wl::Transform* child : root->transform().children())
+            if (child->gameObject().name == kSpareName && !child->gameObject().activeSelf())
+                copies_.push_back({wl::Ref<wl::GameObject>(&child->gameObject()), true});
     points = 0;
     gameManager = this;
     ShowBacteriaLeft();
@@ -115,10 +152,22 @@ void M::CreateOneBacteria() {
         wl::GameObject* source = bacterias[pick].get();
         if (!source) throw wl::ScriptError(fmt::format("bacterias[{}] is missing", pick));
 
-        wl::GameObject* copy =
-            world().Instantiate(*source, {x, y, 0}, source->transform().rotation(), root);
+        wl::GameObject* copy = Reuse(*source);
+        const bool reused = copy != nullptr;
+        if (reused) {
+            copy->transform().SetPosition({x, y, 0});
+            copy->transform().SetRotation(source->transform().rotation());
+            copy->SetActive(true);
+        } else {
+            copy = world().Instantiate(*source, {x, y, 0}, source->transform().rotation(), root);
+            copies_.push_back({wl::Ref<wl::GameObject>(copy), false});
+        }
         copy->transform().localScale = {1, 1, 1};
-        if (auto* rect = copy->GetComponent<wl::RectTransform>()) rect->anchoredPosition = {x, y};
+        if (auto* rect = copy->GetComponent<wl::RectTransform>()) {
+            rect->anchoredPosition = {x, y};
+            // A copy is laid out as it is made; a dressed spare is placed now as well.
+            if (reused) rect->Apply();
+        }
         copy->tag = kBacteriaTag;
         // Numbered in order of appearance, so scripts and tests can name each one.
         copy->name = fmt::format("Bacteria{}", ++created_);
@@ -130,6 +179,38 @@ void M::CreateOneBacteria() {
                 "template '{}' has no jumper with an animation controller", source->Path()));
         }
     });
+}
+
+// A spare dressed as `source` and placed last on the panel (a new bacterium
+// shows above the others); still inactive. Null when there is none.
+wl::GameObject* M::Reuse(const wl::GameObject& source) {
+    for (Copy& c : copies_) {
+        wl::GameObject* o = c.root.get();
+        if (!o || !c.spare || o->pendingDestroy()) continue;
+        c.spare = false;
+        LookLike(*o, source);
+        if (wl::Transform* jumper = o->transform().GetChild(0))
+            if (wl::Transform* body = jumper->GetChild(0))
+                if (auto* b = body->gameObject().GetComponent<Bacteria>()) {
+                    b->alreadySquashed = false; // as a new bacterium is
+                    b->visible = false;
+                }
+        o->transform().SetAsLastSibling();
+        return o;
+    }
+    return nullptr;
+}
+
+bool M::TakeBack(wl::GameObject& root) {
+    for (Copy& c : copies_) {
+        if (c.root.get() != &root || c.spare) continue;
+        root.SetActive(false);
+        root.tag = kSpareTag;
+        root.name = kSpareName;
+        c.spare = true;
+        return true;
+    }
+    return false;
 }
 
 bool M::CountSquash() {
@@ -148,7 +229,10 @@ void M::GameCompleted() {
 wl::Sequence M::GameCompletedSequence() {
     // Every bacterium still on the panel is squashed; only taps count.
     if (wl::GameObject* root = rootObjectsForBacterias.get()) {
-        for (wl::Transform* child : std::vector<wl::Transform*>(root->transform().children())) {
+        // By index: a squash only starts an animation, the children stay as they are.
+        const auto& children = root->transform().children();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            wl::Transform* child = children[i];
             if (child->gameObject().tag != kBacteriaTag) continue;
             if (wl::Transform* jumper = child->GetChild(0)) Bacteria::Squash(jumper->gameObject());
         }
@@ -162,7 +246,7 @@ wl::Sequence M::GameCompletedSequence() {
         co_return;
     }
     std::fill(sub->itemsDone.begin(), sub->itemsDone.end(), true);
-    pieces::PlayOn(checkMark.get(), "ItemDoneAnimation", DebugName() + ": checkMark");
+    pieces::PlayOn(checkMark.get(), "ItemDoneAnimation", What(*this, "checkMark"));
     if (!sub->CheckIfAllSubitemsAreDone()) co_return;
 
     HoldItemOverItem* parent = parentItem.get();
@@ -175,13 +259,13 @@ wl::Sequence M::GameCompletedSequence() {
     std::fill(parent->itemsDone.begin(), parent->itemsDone.end(), true);
     if (countedBefore || !parent->CheckIfAllItemsAreFinished()) co_return;
     if (wl::Animator* icon = pieces::FirstChildAnimator(
-            parent->tutorialCheckImageObjectHolder.get(), parent->DebugName() + ": check icon"))
+            parent->tutorialCheckImageObjectHolder.get(), What(*parent, "check icon")))
         icon->Play("CheckIconFinished");
     pieces::PlayOn(parent->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
-                   parent->DebugName() + ": done mark");
+                   What(*parent, "done mark"));
     pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true,
-                      DebugName() + ": closeButtonFinishedAnimationHolder");
-    LevelManager::ReportToolFinished(DebugName());
+                      What(*this, "closeButtonFinishedAnimationHolder"));
+    LevelManager::ReportToolFinished(*this);
 }
 
 int M::UnsquashedBacteria() const {

@@ -8,6 +8,11 @@
 // While the game runs, new bacteria appear at random places, one every
 // minBacteriaCreationTime..maxBacteriaCreationTime seconds (drawn per spawn),
 // as long as fewer than maxBacteriaOnPanel unsquashed ones are on the panel.
+// New bacteria are dressed from spares rather than copied where there are any:
+// the inactive children "SpareBacterium" of rootObjectsForBacterias (made with
+// the scene), and the bacteria this game made, which come back to it when their
+// squash is over (BacteriaJumper). A spare takes the chosen template's look and
+// then plays exactly as a fresh copy; a template is copied only when no spare is left.
 #include "engine/core/Component.h"
 
 #include <vector>
@@ -56,6 +61,10 @@ public:
     bool CountSquash();
     bool TargetReached() const { return points >= pointsForLevelComplete; }
 
+    // Takes back a bacterium this game made, its squash over: it leaves the
+    // panel and waits to be reused. False for any other object.
+    bool TakeBack(wl::GameObject& root);
+
     void OnCreate() override;
     void OnEnable() override;
     void OnDestroy() override;
@@ -66,7 +75,15 @@ private:
     int UnsquashedBacteria() const;
     void ShowBacteriaLeft();
 
+    wl::GameObject* Reuse(const wl::GameObject& source);
+
     int created_ = 0; // bacteria this panel has made
+    // The spares of the scene and every copy made; a spare one is off the panel.
+    struct Copy {
+        wl::Ref<wl::GameObject> root;
+        bool spare = false;
+    };
+    std::vector<Copy> copies_;
 };
 
 } // namespace wardlark

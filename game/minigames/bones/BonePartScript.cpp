@@ -60,8 +60,8 @@ void BonePartScript::OnOverlapEnter(wl::GameObject& other) {
     if (auto* drag = GetComponent<ItemDragScript>()) drag->draggingSpeed = 0;
     SetZone(false);
     SoundManager::PlaySound("BoneMatchedSound");
-    pieces::PlayOn(&other, "BonesSuccess", other.Path());
-    pieces::SetActive(smallImageObject.get(), false, DebugName() + ": smallImageObject");
+    pieces::PlayOn(&other, "BonesSuccess", What(other));
+    pieces::SetActive(smallImageObject.get(), false, What(*this, "smallImageObject"));
     if (BonePuzzleManager* manager = BonePuzzleManager::bonePuzzleManager.get())
         manager->UpdateProgressBar();
     else

@@ -108,8 +108,8 @@ wl::Sequence N::StartGameSequence() {
 
     threadsPatched = 0;
     for (const auto& thread : threads)
-        pieces::PlayOn(thread.get(), "Empty", DebugName() + ": thread");
-    pieces::PlayOn(woundAnimationHolder.get(), "Empty", DebugName() + ": woundAnimationHolder");
+        pieces::PlayOn(thread.get(), "Empty", What(*this, "thread"));
+    pieces::PlayOn(woundAnimationHolder.get(), "Empty", What(*this, "woundAnimationHolder"));
 }
 
 void N::OnFrame() {
@@ -184,11 +184,11 @@ void N::MarkTargetDone() {
     pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true);
     if (countedBefore || !tool->CheckIfAllItemsAreFinished()) return;
     if (wl::Animator* icon = pieces::FirstChildAnimator(tool->tutorialCheckImageObjectHolder.get(),
-                                                        tool->DebugName() + ": check icon"))
+                                                        What(*tool, "check icon")))
         icon->Play("CheckIconFinished");
     pieces::PlayOn(tool->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
-                   tool->DebugName() + ": done mark");
-    LevelManager::ReportToolFinished(DebugName());
+                   What(*tool, "done mark"));
+    LevelManager::ReportToolFinished(*this);
 }
 
 // The wound target: its first child holds the open picture, then the stitched one.

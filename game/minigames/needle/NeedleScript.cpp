@@ -62,9 +62,9 @@ void NeedleScript::OnOverlapEnter(wl::GameObject& other) {
     if (picture->enabled()) return; // already stitched
     if (game->threadsPatched >= 0 && game->threadsPatched < 3)
         pieces::PlayOn(game->woundAnimationHolder.get(), kWoundStates[game->threadsPatched],
-                       game->DebugName() + ": woundAnimationHolder");
+                       What(*game, "woundAnimationHolder"));
     SoundManager::PlaySound("WoundStichedSound");
-    pieces::PlayOn(&thread->gameObject(), "Stiched", DebugName() + ": thread");
+    pieces::PlayOn(&thread->gameObject(), "Stiched", What(*this, "thread"));
     game->AddPoint();
     if (game->CheckForLevelFinished()) game->GameCompleted();
 }

@@ -177,7 +177,7 @@ void MagicPotionManager::DealMission() {
             }
             slot->potionIndex = p;
             slot->potionUsed = false;
-            pieces::PlayOn(slotObject, "MissionPotionIdle", slotObject->Path());
+            pieces::PlayOn(slotObject, "MissionPotionIdle", What(*slotObject));
         }
         usedIndices.push_back(p);
         indices.erase(indices.begin() + r);
@@ -239,7 +239,7 @@ void MagicPotionManager::CheckIfPotionIsMission(int index) {
         PotionScript* slot = Slot(s);
         if (!slot || slot->potionIndex != index || slot->potionUsed) continue;
         slot->potionUsed = true;
-        pieces::PlayOn(missionItems[s].get(), "MissionPotionUsed", missionItems[s]->Path());
+        pieces::PlayOn(missionItems[s].get(), "MissionPotionUsed", What(*missionItems[s].get()));
         CheckIfGameIsFinished();
         matched = true;
     }

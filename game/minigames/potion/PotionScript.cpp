@@ -139,7 +139,7 @@ wl::Sequence PotionScript::Pour() {
                         manager->DebugName());
     }
 
-    pieces::PlayOn(&gameObject(), "PotionPour", DebugName());
+    pieces::PlayOn(&gameObject(), "PotionPour", What(*this));
     co_await wl::Wait(kTipSeconds);
 
     SoundManager::PlaySound("FruitInBlenderSound");
@@ -160,7 +160,7 @@ wl::Sequence PotionScript::Pour() {
     co_await wl::Wait(kBeforeAppear);
 
     pourUnderWay_ = false;
-    pieces::PlayOn(&gameObject(), "PotionAppear", DebugName());
+    pieces::PlayOn(&gameObject(), "PotionAppear", What(*this));
 }
 
 void PotionScript::OnDisable() {

@@ -101,6 +101,27 @@ TEST_F(AnimatorTest, StartsInTheDefaultStateAndPlayShowsItsPoseAtOnce) {
     EXPECT_TRUE(Warnings().empty());
 }
 
+// A tree that is built (a scene loaded, a copy made) has its animators bound at
+// once, with the state names of their objects, before any of them is activated.
+TEST_F(AnimatorTest, ABuiltTreeBindsItsAnimatorsBeforeTheyAreActive) {
+    w->BeginBuild();
+    GameObject* root = w.InactiveObject("Panel");
+    GameObject* badge = w.Object("Badge", root);
+    auto* animator = badge->AddComponent<Animator>();
+    animator->controller.name = "Mark";
+    w->EndBuild({root});
+    ASSERT_FALSE(badge->activeInHierarchy());
+    ASSERT_NE(animator->Controller(), nullptr);
+    EXPECT_EQ(animator->Controller()->name, "Mark");
+    EXPECT_TRUE(animator->HasState("BadgeShow"));
+    EXPECT_FALSE(animator->HasState("{name}Show"));
+
+    root->SetActive(true);
+    EXPECT_EQ(animator->CurrentStateName(), "BadgeIdle");
+    animator->Play("BadgeShow");
+    EXPECT_TRUE(animator->IsInState("BadgeShow"));
+}
+
 TEST_F(AnimatorTest, TimeAdvancesWithSpeedAndRunsPastOneWithoutWrapping) {
     Animator* a = Animated("Panel", "Panel");
     a->Play("Wiggle");

@@ -92,6 +92,26 @@ TEST_F(ClipLibraryTest, MissingOrBadRecipeLogsOnceAndGivesNothing) {
     EXPECT_NE(errors[1].find("Missing"), std::string::npos) << errors[1];
 }
 
+// Prepare reads the recipes ahead even where nobody listens, so the first
+// request during play finds its entry made (the file is not read again).
+TEST_F(ClipLibraryTest, PreparedRecipesAreReadAheadWithoutAListener) {
+    Write("sounds/Beep.json", kBeep);
+    Write("sounds/Hum.json", R"({"length": 0.3, "layers": [{"wave": "saw", "freq": 110}]})");
+    ClipLibrary::Prepare({"Beep", "Hum", "Missing"});
+    ClipLibrary::WaitForRenders();
+    std::filesystem::remove(root_ / "sounds/Beep.json");
+    std::filesystem::remove(root_ / "sounds/Hum.json");
+    const ClipEntry* beep = ClipLibrary::Find("Beep");
+    const ClipEntry* hum = ClipLibrary::Find("Hum");
+    ASSERT_NE(beep, nullptr);
+    ASSERT_NE(hum, nullptr);
+    EXPECT_FLOAT_EQ(beep->Length(), 0.1f);
+    EXPECT_FLOAT_EQ(hum->Length(), 0.3f);
+    EXPECT_EQ(beep->Ready(), nullptr) << "read, not rendered";
+    EXPECT_EQ(ClipLibrary::Find("Missing"), nullptr);
+    EXPECT_EQ(Errors().size(), 1u) << "the missing recipe, once";
+}
+
 TEST_F(ClipLibraryTest, NamesThatLeaveTheSoundsFolderAreRefused) {
     Write("Outside.json", kBeep);
     for (const char* name : {"../Outside", "", "sub/Beep", "..", "a\\b"})

@@ -4,6 +4,8 @@
 // the panel is left to do.
 #include "MouthGame.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 namespace wardlark::test {
@@ -166,6 +168,48 @@ TEST_F(MouthGame, BacteriaAppearInTheAreaUpToTheCapUntilTheGameIsWon) {
     EXPECT_TRUE(w.Logged("Game finished!"));
     w.Seconds(3);
     EXPECT_EQ(w->FindPath(kMouthPanel + "/Bacterias/Bacteria4"), nullptr);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+// New bacteria are dressed from the panel's spares and the squashed ones come
+// back for later ones, so a long game makes no new objects; each new one still
+// looks and plays like a fresh copy of a template, whatever it showed before.
+TEST_F(MouthGame, SquashedBacteriaComeBackAndNewOnesPlayLikeFreshCopies) {
+    HoldLevel s(w, MouthGamePlan({{"pointsForLevelComplete", 40}, {"maxBacteriaOnPanel", 3}}));
+    s.Start();
+    Open(s);
+    wl::GameObject* bacterias = s.Find(kMouthPanel + "/Bacterias");
+    const int objects = bacterias->transform().childCount();
+    std::vector<std::string> sprites;
+    for (const char* t : {"Green", "Purple", "Orange"})
+        sprites.push_back(s.Find(kMouthPanel + "/Templates/" + t + "/Jumper/Bacterium")
+                              ->GetComponent<wl::Image>()
+                              ->sprite.name);
+    for (int k = 2; k <= 14; ++k) {
+        game->CreateOneBacteria();
+        const std::string name = "Bacteria" + std::to_string(k);
+        wl::GameObject* root = w->FindPath(kMouthPanel + "/Bacterias/" + name);
+        ASSERT_NE(root, nullptr) << name;
+        EXPECT_TRUE(root->activeInHierarchy());
+        EXPECT_EQ(root->tag, "Bacteria");
+        EXPECT_EQ(root->transform().GetSiblingIndex(), objects - 1) << "shown above the others";
+        const auto* image = Body(s, name)->GetComponent<wl::Image>();
+        EXPECT_NE(std::find(sprites.begin(), sprites.end(), image->sprite.name), sprites.end());
+        EXPECT_EQ(image->color.a, 1) << name << " is not faded";
+        EXPECT_FALSE(s.Find(kMouthPanel + "/Bacterias/" + name + "/Jumper/Splat")->activeSelf());
+        EXPECT_FALSE(Germ(s, name)->alreadySquashed);
+        EXPECT_EQ(JumperState(s, name), "MouthBacteriaJump");
+
+        LightOn(s, name);
+        EXPECT_TRUE(Germ(s, name)->visible) << name << " under the light";
+        Tap(s, name);
+        EXPECT_TRUE(Germ(s, name)->alreadySquashed);
+        w.Seconds(1);
+        EXPECT_EQ(w->FindPath(kMouthPanel + "/Bacterias/" + name), nullptr)
+            << "gone after its squash";
+    }
+    EXPECT_EQ(bacterias->transform().childCount(), objects) << "no bacterium was copied anew";
+    EXPECT_EQ(MouthBacteriaItemGameManager::points, 13);
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
