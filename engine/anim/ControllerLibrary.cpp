@@ -143,6 +143,14 @@ void Library::Work(std::stop_token stop) {
     }
 }
 
+// Scenes being built read the controllers they name, so an animator's first
+// enable finds its controller parsed.
+[[maybe_unused]] const bool gPreloads = [] {
+    AssetCatalog::SetPreloader(AssetKind::Controller,
+                               [](const std::string& name) { ControllerLibrary::Get(name); });
+    return true;
+}();
+
 } // namespace
 
 std::shared_ptr<const AnimationController> ControllerLibrary::Get(std::string_view name) {

@@ -30,6 +30,14 @@ public:
     static bool Exists(AssetKind kind, const std::string& name);
     static std::string AssetsRoot();
     static void SetAssetsRoot(std::string root);
+
+    // Loads an asset of one kind ahead of its first use. A scene being built
+    // calls it for every asset of that kind it names, so what the scene needs
+    // is read while it loads, not when an object first shows (the animation
+    // controllers register theirs).
+    using Preloader = void (*)(const std::string& name);
+    static void SetPreloader(AssetKind kind, Preloader preload);
+    static void Preload(AssetKind kind, const std::string& name);
     // Changes whenever the root is set: lets a cache notice a new root without
     // copying the path.
     static unsigned RootVersion();

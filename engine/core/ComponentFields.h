@@ -113,6 +113,7 @@ template <AssetKind K> struct FieldTraits<AssetName<K>> {
         const auto name = j.get<std::string>();
         if (!AssetCatalog::Exists(K, name))
             detail::ThrowFieldError(std::string("unknown ") + Name() + " '" + name + "'");
+        AssetCatalog::Preload(K, name);
         v.name = name;
     }
     static nlohmann::json Write(const AssetName<K>& v) { return v.name; }

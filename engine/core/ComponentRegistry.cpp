@@ -11,14 +11,25 @@ void EnsureDescribed(ComponentType* type) {
     if (type && !type->described) {
         type->described = true;
         if (type->describe) type->describe(*type);
+        type->IndexFields();
     }
 }
 } // namespace
 
 const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
+    if (!fieldIndex.empty() && fieldIndex.size() <= fields.size()) {
+        const auto it = fieldIndex.find(fieldName);
+        return it == fieldIndex.end() ? nullptr : it->second;
+    }
     for (const auto& f : fields)
         if (f.name == fieldName) return &f;
     return nullptr;
+}
+
+void ComponentType::IndexFields() {
+    fieldIndex.clear();
+    for (const auto& f : fields)
+        fieldIndex.try_emplace(f.name, &f); // the first of a name wins, as in a walk
 }
 
 const OpInfo* ComponentType::FindOp(std::string_view opName) const {
@@ -33,12 +44,10 @@ ComponentRegistry& ComponentRegistry::Get() {
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) const {
-    for (const auto& t : types_)
-        if (t->name == name && t->create) {
-            EnsureDescribed(t.get());
-            return t.get();
-        }
-    return nullptr;
+    const auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    EnsureDescribed(it->second);
+    return it->second;
 }
 
 const ComponentType* ComponentRegistry::Find(std::type_index type) const {
@@ -51,13 +60,21 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) const {
 }
 
 ComponentType& ComponentRegistry::Add(ComponentType type) {
+    ComponentType* added = nullptr;
     for (auto& t : types_)
         if (t->type == type.type) {
             *t = std::move(type);
-            return *t;
+            added = t.get();
         }
-    types_.push_back(std::make_unique<ComponentType>(std::move(type)));
-    return *types_.back();
+    if (!added) {
+        types_.push_back(std::make_unique<ComponentType>(std::move(type)));
+        added = types_.back().get();
+    }
+    // Names may have changed with the replaced entry: index them again.
+    byName_.clear();
+    for (auto& t : types_)
+        if (t->create) byName_.try_emplace(t->name, t.get());
+    return *added;
 }
 
 std::vector<const ComponentType*> ComponentRegistry::All() const {

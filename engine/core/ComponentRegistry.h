@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -80,6 +81,10 @@ struct ComponentType {
     mutable std::vector<CastAnswer> casts;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
+    // The fields by name, made once the type is described: scene loading looks
+    // a field up for every value it sets, and some types have dozens.
+    std::unordered_map<std::string_view, const FieldInfo*> fieldIndex;
+    void IndexFields();
     const OpInfo* FindOp(std::string_view opName) const;
 };
 
@@ -96,6 +101,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<ComponentType>> types_;
+    // The creatable types by name, for scene loading (one lookup per component
+    // of every loaded object); the first registered of a name wins, as in a walk.
+    std::unordered_map<std::string_view, ComponentType*> byName_;
 };
 
 // How each field type reads, writes and remaps its values: ComponentFields.h,

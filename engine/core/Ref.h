@@ -5,6 +5,7 @@
 #include "engine/core/ScriptError.h"
 
 #include <cstddef>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -13,6 +14,13 @@ namespace wl {
 struct LifeToken {
     bool alive = true;
     long holders = 1; // the object and every Ref to it; the last one frees the token
+
+    // Freed tokens are kept for the next objects instead of going back to the
+    // heap: a scene has a token per object and per component, and thousands of
+    // tiny frees at a scene's teardown make the allocator's next large request
+    // slow (it sorts them all first). Main thread only, like the count.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* token) noexcept;
 };
 
 // Shares one life token; the count is plain, since objects live on the main thread.

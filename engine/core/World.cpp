@@ -64,13 +64,15 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_) return;
     ++structureVersion_;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(*object, subtree);
-    for (GameObject* o : subtree) {
+    ActivationLists& lists = AcquireLists();
+    lists.subtree.clear();
+    CollectSubtree(*object, lists.subtree);
+    for (GameObject* o : lists.subtree) {
         o->pendingDestroy_ = true;
         for (auto& c : o->components_)
             StopSequences(*c, std::nullopt);
     }
+    ReleaseLists();
     pendingDestroy_.push_back(Ref<GameObject>(object));
 }
 
@@ -296,18 +298,25 @@ void World::EndBuild(const std::vector<GameObject*>& roots) {
         if (r)
             for (size_t i = 0; i < modules_.size(); ++i)
                 modules_[i]->TreeBuilt(*this, *r);
-    std::vector<Component*> comps;
+    // The kept working lists: activating a whole scene allocates no list of its own.
+    ActivationLists& lists = AcquireLists();
+    std::vector<Component*>& comps = lists.components;
+    comps.clear();
+    // Once, at the size of the world, rather than growing step by step.
+    lists.subtree.reserve(objects_.size());
+    comps.reserve(objects_.size() * 2);
     for (GameObject* r : roots) {
         if (!r) continue;
         RefreshActive(*r);
-        std::vector<GameObject*> subtree;
-        CollectSubtree(*r, subtree);
-        for (GameObject* o : subtree)
+        lists.subtree.clear();
+        CollectSubtree(*r, lists.subtree);
+        for (GameObject* o : lists.subtree)
             if (o->activeInHierarchy())
                 for (auto& c : o->components_)
                     comps.push_back(c.get());
     }
     Activate(comps);
+    ReleaseLists();
 }
 
 // ---------------------------------------------------------------- order

@@ -3,10 +3,12 @@
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/JsonSafe.h"
+#include "engine/scene/SceneDocuments.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace wl {
@@ -17,16 +19,42 @@ std::unordered_map<std::string, SceneLoader::ObjectKeyHandler>& ObjectKeys() {
     static std::unordered_map<std::string, SceneLoader::ObjectKeyHandler> keys;
     return keys;
 }
-std::unordered_map<std::string, std::string>& PrefabTexts() {
-    static std::unordered_map<std::string, std::string> texts;
+// Prefab texts given in code, each parsed on its first use and kept.
+struct PrefabText {
+    std::string text;
+    std::optional<SceneDocuments::Parsed> parsed;
+};
+std::unordered_map<std::string, PrefabText>& PrefabTexts() {
+    static std::unordered_map<std::string, PrefabText> texts;
     return texts;
 }
 
+// What a key of an object in a scene file is; found with one lookup, since
+// every key of every loaded object is looked at twice.
+enum class Key { Name, Tag, Active, Position, Rotation, Scale, Structure, Other };
+
+Key KeyOf(const std::string& key) {
+    static const std::unordered_map<std::string_view, Key> kKeys = {{"name", Key::Name},
+                                                                    {"tag", Key::Tag},
+                                                                    {"active", Key::Active},
+                                                                    {"position", Key::Position},
+                                                                    {"rotation", Key::Rotation},
+                                                                    {"scale", Key::Scale},
+                                                                    {"components", Key::Structure},
+                                                                    {"children", Key::Structure},
+                                                                    {"prefab", Key::Structure},
+                                                                    {"overrides", Key::Structure},
+                                                                    {"comment", Key::Structure}};
+    const auto it = kKeys.find(key);
+    return it == kKeys.end() ? Key::Other : it->second;
+}
+
+// A key that sets something on the object itself (its name, transform, or a
+// key other engine parts added).
 bool IsObjectProp(const std::string& key) {
-    static const char* props[] = {"name", "tag", "active", "position", "rotation", "scale"};
-    for (const char* p : props)
-        if (key == p) return true;
-    return ObjectKeys().count(key) > 0;
+    const Key k = KeyOf(key);
+    if (k == Key::Structure) return false;
+    return k != Key::Other || ObjectKeys().count(key) > 0;
 }
 
 bool ReadVec(const json& j, Vec3& out, float defaultZ) {
@@ -56,20 +84,28 @@ std::string LoadIssue::ToString() const {
     return s + ": " + message;
 }
 
+// A field value waiting for the whole scene to exist (references resolve
+// against it). The value and the file label point into the documents the
+// build holds, so queueing a field copies nothing.
 struct SceneLoader::PendingField {
     Ref<Component> component;
     const FieldInfo* field = nullptr;
-    json value;
+    const json* value = nullptr;
     Ref<GameObject> base; // prefab root the path is relative to; empty for scene paths
     bool sceneRelative = true;
-    std::string file;
+    const std::string* file = nullptr;
+};
+
+struct SceneLoader::LoadedPrefab {
+    std::shared_ptr<const json> document; // kept alive until the fields are read
+    std::string file;                     // "prefabs/<name>.json"
 };
 
 struct SceneLoader::Context {
     std::vector<LoadIssue>& issues;
     std::vector<PendingField> fields;
     std::vector<GameObject*> sceneRoots;
-    std::unordered_map<std::string, json> prefabCache;
+    std::unordered_map<std::string, LoadedPrefab> prefabCache;
     std::vector<std::string> prefabStack;
     int nesting = 0; // objects open on the builder's stack
     void Issue(const std::string& file, const std::string& path, const std::string& field,
@@ -115,45 +151,43 @@ void SceneLoader::RegisterObjectKey(std::string key, ObjectKeyHandler handler) {
     ObjectKeys()[std::move(key)] = std::move(handler);
 }
 void SceneLoader::RegisterPrefabText(std::string name, std::string text) {
-    PrefabTexts()[std::move(name)] = std::move(text);
+    PrefabTexts()[std::move(name)] = {std::move(text), std::nullopt};
 }
 void SceneLoader::ClearRegisteredPrefabs() {
     PrefabTexts().clear();
 }
 
-const json* SceneLoader::LoadPrefabJson(Context& ctx, std::string_view name,
-                                        const std::string& file, const GameObject* at) {
+const SceneLoader::LoadedPrefab* SceneLoader::LoadPrefabJson(Context& ctx, std::string_view name,
+                                                             const std::string& file,
+                                                             const GameObject* at) {
     const std::string key(name);
     if (auto it = ctx.prefabCache.find(key); it != ctx.prefabCache.end()) return &it->second;
-    std::string text;
+    SceneDocuments::Parsed parsed;
     if (auto it = PrefabTexts().find(key); it != PrefabTexts().end()) {
-        text = it->second;
+        if (!it->second.parsed) it->second.parsed = SceneDocuments::Text(it->second.text);
+        parsed = *it->second.parsed;
     } else {
         if (key.empty() || key.find("..") != std::string::npos || key.front() == '/') {
             ctx.Issue(file, at ? at->Path() : "", "", "bad prefab name '" + key + "'");
             return nullptr;
         }
-        std::ifstream in(AssetCatalog::AssetsRoot() + "/prefabs/" + key + ".json",
-                         std::ios::binary);
-        if (!in) {
+        parsed = SceneDocuments::File(AssetCatalog::AssetsRoot() + "/prefabs/" + key + ".json");
+        if (parsed.missing) {
             ctx.Issue(file, at ? at->Path() : "", "", "unknown prefab '" + key + "'");
             return nullptr;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
     }
-    try {
-        json j = json::parse(text, nullptr, true, true);
-        if (!j.is_object()) {
-            ctx.Issue("prefabs/" + key + ".json", "", "", "a prefab file holds one object");
-            return nullptr;
-        }
-        return &ctx.prefabCache.emplace(key, std::move(j)).first->second;
-    } catch (const json::exception& e) {
-        ctx.Issue("prefabs/" + key + ".json", "", "", std::string("not valid JSON: ") + e.what());
+    const std::string label = "prefabs/" + key + ".json";
+    if (!parsed.document) {
+        ctx.Issue(label, "", "", "not valid JSON: " + parsed.error);
         return nullptr;
     }
+    if (!parsed.document->is_object()) {
+        ctx.Issue(label, "", "", "a prefab file holds one object");
+        return nullptr;
+    }
+    return &ctx.prefabCache.emplace(key, LoadedPrefab{std::move(parsed.document), label})
+                .first->second;
 }
 
 void SceneLoader::ApplyObjectProps(Context& ctx, GameObject& o, const json& j,
@@ -165,29 +199,31 @@ void SceneLoader::ApplyObjectProps(Context& ctx, GameObject& o, const json& j,
             ctx.Issue(file, o.Path(), key,
                       std::string("expected ") + expected + ", got " + BriefJson(v));
         };
-        if (key == "name") {
+        const Key kind = KeyOf(key);
+        if (kind == Key::Structure) continue;
+        if (kind == Key::Name) {
             if (v.is_string())
-                o.name = v.get<std::string>();
+                o.name = v.get_ref<const std::string&>();
             else
                 bad("a string");
-        } else if (key == "tag") {
+        } else if (kind == Key::Tag) {
             if (v.is_string())
-                o.tag = v.get<std::string>();
+                o.tag = v.get_ref<const std::string&>();
             else
                 bad("a string");
-        } else if (key == "active") {
+        } else if (kind == Key::Active) {
             if (v.is_boolean())
                 o.SetActive(v.get<bool>());
             else
                 bad("true or false");
-        } else if (key == "position") {
+        } else if (kind == Key::Position) {
             if (!ReadVec(v, o.transform().localPosition, 0)) bad("[x, y, z]");
-        } else if (key == "rotation") {
+        } else if (kind == Key::Rotation) {
             if (v.is_number() && std::isfinite(JsonFloat(v)))
                 o.transform().localRotation = JsonFloat(v);
             else
                 bad("degrees");
-        } else if (key == "scale") {
+        } else if (kind == Key::Scale) {
             if (!ReadVec(v, o.transform().localScale, 1)) bad("[x, y, z]");
         } else if (auto h = ObjectKeys().find(key); h != ObjectKeys().end()) {
             std::vector<std::string> errors;
@@ -220,7 +256,7 @@ void SceneLoader::QueueComponentFields(Context& ctx, GameObject& o, Component& c
             continue;
         }
         ctx.fields.push_back(
-            {Ref<Component>(&c), f, it.value(), Ref<GameObject>(base), base == nullptr, file});
+            {Ref<Component>(&c), f, &it.value(), Ref<GameObject>(base), base == nullptr, &file});
     }
 }
 
@@ -299,10 +335,10 @@ GameObject* SceneLoader::BuildObject(Context& ctx, const json& j, GameObject* pa
                 ctx.Issue(file, where(), "prefab", "prefab '" + name + "' contains itself");
                 return nullptr;
             }
-        const json* body = LoadPrefabJson(ctx, name, file, parent);
-        if (!body) return nullptr;
+        const LoadedPrefab* prefab = LoadPrefabJson(ctx, name, file, parent);
+        if (!prefab) return nullptr;
         ctx.prefabStack.push_back(name);
-        o = BuildObject(ctx, *body, parent, nullptr, "prefabs/" + name + ".json", depth + 1);
+        o = BuildObject(ctx, *prefab->document, parent, nullptr, prefab->file, depth + 1);
         ctx.prefabStack.pop_back();
         if (!o) return nullptr;
     } else {
@@ -316,9 +352,7 @@ GameObject* SceneLoader::BuildObject(Context& ctx, const json& j, GameObject* pa
     ApplyObjectProps(ctx, *o, j, file);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        if (IsObjectProp(k) || k == "components" || k == "children" || k == "prefab" ||
-            k == "overrides" || k == "comment")
-            continue;
+        if (KeyOf(k) != Key::Other || ObjectKeys().count(k) > 0) continue;
         ctx.Issue(file, o->Path(), k, "unknown key");
     }
 
@@ -366,9 +400,9 @@ void SceneLoader::ResolveFields(Context& ctx) {
         GameObject* base = p.sceneRelative ? nullptr : p.base.get();
         PathResolver resolver(ctx.sceneRoots, base);
         try {
-            p.field->read(*c, p.value, resolver);
+            p.field->read(*c, *p.value, resolver);
         } catch (const FieldError& e) {
-            ctx.Issue(p.file, c->gameObject().Path(), c->type().name + "." + p.field->name,
+            ctx.Issue(*p.file, c->gameObject().Path(), c->type().name + "." + p.field->name,
                       e.message);
         }
     }
@@ -377,21 +411,26 @@ void SceneLoader::ResolveFields(Context& ctx) {
 
 bool SceneLoader::BuildScene(std::string_view fileLabel, std::string_view text,
                              std::vector<GameObject*>& roots, std::vector<LoadIssue>& issues) {
-    const std::string file(fileLabel);
-    const size_t before = issues.size();
-    json doc;
-    try {
-        doc = json::parse(text, nullptr, true, true);
-    } catch (const json::exception& e) {
-        issues.push_back({file, "", "", std::string("not valid JSON: ") + e.what()});
+    const SceneDocuments::Parsed parsed = SceneDocuments::Text(text);
+    if (!parsed.document) {
+        issues.push_back({std::string(fileLabel), "", "", "not valid JSON: " + parsed.error});
         return false;
     }
+    return BuildParsedScene(fileLabel, *parsed.document, roots, issues);
+}
+
+bool SceneLoader::BuildParsedScene(std::string_view fileLabel, const nlohmann::json& doc,
+                                   std::vector<GameObject*>& roots,
+                                   std::vector<LoadIssue>& issues) {
+    const std::string file(fileLabel);
+    const size_t before = issues.size();
     const auto objects = doc.is_object() ? doc.find("objects") : doc.end();
     if (!doc.is_object() || objects == doc.end() || !objects->is_array()) {
         issues.push_back({file, "", "", "a scene file holds {\"objects\": [...]}"});
         return false;
     }
     Context ctx{issues, {}, {}, {}, {}};
+    ctx.fields.reserve(objects->size() * 8);
     world_.BeginBuild();
     for (const json& oj : *objects)
         if (GameObject* o = BuildObject(ctx, oj, nullptr, nullptr, file, 0))
@@ -411,9 +450,9 @@ GameObject* SceneLoader::BuildPrefab(std::string_view prefabName, GameObject* pa
     const size_t before = issues.size();
     Context ctx{issues, {}, {}, {}, {}};
     world_.BeginBuild();
-    json instance = {{"prefab", std::string(prefabName)}};
-    GameObject* o = BuildObject(ctx, instance, parent, nullptr,
-                                "prefabs/" + std::string(prefabName) + ".json", 0);
+    const json instance = {{"prefab", std::string(prefabName)}};
+    const std::string file = "prefabs/" + std::string(prefabName) + ".json";
+    GameObject* o = BuildObject(ctx, instance, parent, nullptr, file, 0);
     if (o) ctx.sceneRoots.push_back(o);
     ResolveFields(ctx);
     if (issues.size() != before) {

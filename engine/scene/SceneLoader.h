@@ -38,6 +38,9 @@ public:
     // top-level objects. On any issue nothing is kept and false is returned.
     bool BuildScene(std::string_view fileLabel, std::string_view text,
                     std::vector<GameObject*>& roots, std::vector<LoadIssue>& issues);
+    // The same from a parsed scene file (SceneDocuments keeps them).
+    bool BuildParsedScene(std::string_view fileLabel, const nlohmann::json& document,
+                          std::vector<GameObject*>& roots, std::vector<LoadIssue>& issues);
     // Builds one prefab (by name, from assets/prefabs) under `parent`, inactive callbacks
     // deferred to the caller's EndBuild. Returns nullptr on issues.
     GameObject* BuildPrefab(std::string_view prefabName, GameObject* parent,
@@ -75,8 +78,9 @@ private:
     void ApplyOverrides(Context& ctx, GameObject& root, const nlohmann::json& overrides,
                         GameObject* base, const std::string& file);
     void ResolveFields(Context& ctx);
-    const nlohmann::json* LoadPrefabJson(Context& ctx, std::string_view name,
-                                         const std::string& file, const GameObject* at);
+    struct LoadedPrefab;
+    const LoadedPrefab* LoadPrefabJson(Context& ctx, std::string_view name, const std::string& file,
+                                       const GameObject* at);
 
     World& world_;
 };

@@ -4,11 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldInternal.h"
+#include "engine/scene/SceneDocuments.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -59,7 +61,7 @@ std::optional<std::string> SceneManager::NameOf(int index) {
 
 void SceneManager::RegisterScene(std::string name, std::string jsonText) {
     if (IndexOf(name) < 0) list_.push_back(name);
-    registered_[std::move(name)] = std::move(jsonText);
+    registered_[std::move(name)] = {std::move(jsonText), std::nullopt};
 }
 
 std::optional<std::string> SceneManager::LoadScene(std::string_view name) {
@@ -88,17 +90,20 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name, s
     return op;
 }
 
-std::optional<std::string> SceneManager::ReadSceneText(std::string_view name, std::string& text) {
+std::optional<std::string> SceneManager::ReadScene(std::string_view name,
+                                                   std::shared_ptr<const nlohmann::json>& document,
+                                                   std::string& parseError) {
     if (auto it = registered_.find(std::string(name)); it != registered_.end()) {
-        text = it->second;
+        if (!it->second.parsed) it->second.parsed = SceneDocuments::Text(it->second.text);
+        document = it->second.parsed->document;
+        parseError = it->second.parsed->error;
         return std::nullopt;
     }
     const std::string path = AssetCatalog::AssetsRoot() + "/scenes/" + std::string(name) + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read " + path;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    SceneDocuments::Parsed parsed = SceneDocuments::File(path);
+    if (parsed.missing) return "cannot read " + path;
+    document = std::move(parsed.document);
+    parseError = std::move(parsed.error);
     return std::nullopt;
 }
 
@@ -106,24 +111,36 @@ std::optional<std::string> SceneManager::LoadSceneNow(std::string_view name) {
     if (IndexOf(name) < 0)
         return "Scene '" + std::string(name) +
                "' couldn't be loaded because it is not in the scene list";
-    std::string text;
-    if (auto e = ReadSceneText(name, text)) return e;
+    // The scene's document is parsed on its first load and kept for the run.
+    std::shared_ptr<const nlohmann::json> document;
+    std::string parseError;
+    if (auto e = ReadScene(name, document, parseError)) return e;
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    const Clock::time_point start = Clock::now();
     SceneLoader loader(world_);
     std::vector<GameObject*> roots;
     std::vector<LoadIssue> issues;
     const std::string label = "scenes/" + std::string(name) + ".json";
-    if (!loader.BuildScene(label, text, roots, issues)) {
+    if (!document) issues.push_back({label, "", "", "not valid JSON: " + parseError});
+    if (!document || !loader.BuildParsedScene(label, *document, roots, issues)) {
         for (const auto& i : issues)
             Log::Error(i.ToString());
         return "scene '" + std::string(name) + "' has " + std::to_string(issues.size()) +
                " mistake(s)";
     }
+    const Clock::time_point built = Clock::now();
     WorldInternal::DestroyAllExcept(world_, roots);
     activeName_ = std::string(name);
     activeIndex_ = IndexOf(name);
+    const Clock::time_point oldGone = Clock::now();
     // The loader ended its own build; activate the new scene's objects now that the old are gone.
     world_.BeginBuild();
     world_.EndBuild(roots);
+    const Clock::time_point active = Clock::now();
+    lastLoadTimes_ = {seconds(start, built), seconds(built, oldGone), seconds(oldGone, active)};
     WorldInternal::NotifySceneLoaded(world_, activeIndex_);
     for (auto& op : asyncLoads_)
         if (op->sceneName == name) {

@@ -4,6 +4,7 @@
 // objects are destroyed (except those marked to survive), the new scene's
 // objects are created and every component hears the loaded scene's index.
 #include "engine/core/EngineModule.h"
+#include "engine/scene/SceneDocuments.h"
 
 #include <memory>
 #include <optional>
@@ -15,6 +16,15 @@
 namespace wl {
 
 class World;
+
+// How long the parts of the last scene load took, in seconds: building the new
+// scene's objects from its document, removing the old scene's, and the
+// activation (every creation and enable callback of the new scene).
+struct SceneLoadTimes {
+    double build = 0;
+    double teardown = 0;
+    double activation = 0;
+};
 
 // An asynchronous load by name; done once the scene has been loaded.
 struct AsyncLoad {
@@ -47,23 +57,34 @@ public:
     // Loads at once (start-up, tests); returns an error message on failure.
     std::optional<std::string> LoadSceneNow(std::string_view name);
 
+    const SceneLoadTimes& LastLoadTimes() const { return lastLoadTimes_; }
+
     const std::string& ActiveSceneName() const { return activeName_; }
     int ActiveSceneIndex() const { return activeIndex_; }
 
     void ApplyPending(); // the load asked for, at the start of a frame
 
 private:
-    std::optional<std::string> ReadSceneText(std::string_view name, std::string& text);
+    // The scene's parsed document (null with `parseError` when it is not valid
+    // JSON), or why it cannot be read.
+    std::optional<std::string> ReadScene(std::string_view name,
+                                         std::shared_ptr<const nlohmann::json>& document,
+                                         std::string& parseError);
     void EnsureList();
 
     World& world_;
     bool listLoaded_ = false;
     std::vector<std::string> list_;
-    std::unordered_map<std::string, std::string> registered_;
+    struct RegisteredScene {
+        std::string text;
+        std::optional<SceneDocuments::Parsed> parsed; // on its first load
+    };
+    std::unordered_map<std::string, RegisteredScene> registered_;
     std::optional<std::string> pending_;
     std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
     std::string activeName_;
     int activeIndex_ = -1;
+    SceneLoadTimes lastLoadTimes_;
 };
 
 } // namespace wl

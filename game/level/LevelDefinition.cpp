@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <mutex>
+#include <unordered_map>
 
 namespace wardlark {
 
@@ -90,7 +92,20 @@ wl::Result<LevelDefinition> LoadLevelDefinition(std::string_view levelId) {
     if (!text.ok)
         return Failure::Failure(fmt::format("the text resource \"{}\" cannot be read: {}",
                                             kLevelsResource, text.error));
-    return ReadLevelDefinition(text.value, levelId);
+    // Each level is read from the document once per run and kept: every level
+    // set-up asks for one, and the document only changes when its text does.
+    static std::mutex mutex;
+    static std::string keptText;
+    static std::unordered_map<std::string, wl::Result<LevelDefinition>> kept;
+    std::lock_guard lock(mutex);
+    if (text.value != keptText) {
+        kept.clear();
+        keptText = std::move(text.value);
+    }
+    auto found = kept.find(std::string(levelId));
+    if (found == kept.end())
+        found = kept.emplace(std::string(levelId), ReadLevelDefinition(keptText, levelId)).first;
+    return found->second;
 }
 
 } // namespace wardlark

@@ -128,3 +128,29 @@ TEST(References, ADestroyedTargetReadsAsMissingAndHasNoComponents) {
     GameObject* missing = obj.get();
     EXPECT_TRUE(missing == nullptr || missing->GetComponent<Holder>() == nullptr);
 }
+
+// Life tokens are reused once nothing holds them: a reference to a destroyed
+// object stays missing while new objects come and go, even at its old address.
+TEST(References, AReferenceToADestroyedObjectStaysMissingWhileTokensAreReused) {
+    test::TestWorld w;
+    GameObject* first = w.Object("First");
+    Ref<GameObject> old(first);
+    w->DestroyNow(*first);
+    std::vector<Ref<GameObject>> made;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 50; ++i)
+            made.emplace_back(w.Object("New" + std::to_string(i)));
+        EXPECT_FALSE(old) << "round " << round;
+        for (auto& r : made)
+            EXPECT_TRUE(r) << "round " << round;
+        for (auto& r : made)
+            w->DestroyNow(*r.get());
+        for (auto& r : made)
+            EXPECT_FALSE(r) << "round " << round;
+        made.clear(); // their tokens go back for the next round
+    }
+    Ref<GameObject> copy = old;
+    old.reset();
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(Ref<GameObject>(w.Object("Last")));
+}

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 using namespace wardlark;
 
@@ -173,6 +176,29 @@ TEST(LevelDefinition, TheShippedLevelsHoldNinePatientsOfFourPhases) {
         EXPECT_EQ(read.value.itemsList.size(), 10u);
         EXPECT_EQ(read.value.itemsList.back(), 27) << "the dressing ends every treatment";
     }
+}
+
+// The levels are kept once read; a different text (another folder, an edited
+// file) is read afresh, never answered from the old one.
+TEST(LevelDefinition, ADifferentLevelsTextIsReadAfreshNotFromTheKeptOne) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("wardlark-kept-levels-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    wl::Resources::SetRoot(folder);
+    const auto readWith = [&](const std::string& items) {
+        std::ofstream(folder / "Levels.xml")
+            << Doc(Level("1", Body("1", "2", items, "-1,-1", "-1,-1")));
+        return LoadLevelDefinition("1");
+    };
+    const auto first = readWith("3,4");
+    const auto again = LoadLevelDefinition("1");
+    const auto edited = readWith("5,6");
+    wl::Resources::SetRoot({});
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(first.ok && again.ok && edited.ok) << first.error << again.error << edited.error;
+    EXPECT_EQ(first.value.itemsList, (std::vector<int>{3, 4}));
+    EXPECT_EQ(again.value.itemsList, (std::vector<int>{3, 4}));
+    EXPECT_EQ(edited.value.itemsList, (std::vector<int>{5, 6}));
 }
 
 } // namespace
