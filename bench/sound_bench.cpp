@@ -83,10 +83,7 @@ namespace {
 // them all ahead of play costs.
 void BM_ReadEveryRecipe(benchmark::State& state) {
     if (auto problem = wl::bench::UseGameAssets()) return state.SkipWithError(problem->c_str());
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(
-             std::filesystem::path(wl::bench::GameAssetsFolder()) / "sounds"))
-        if (e.path().extension() == ".json") files.push_back(e.path());
+    const std::vector<std::filesystem::path> files = wl::bench::GameJsonFiles("sounds");
     for (auto _ : state)
         for (const auto& f : files)
             benchmark::DoNotOptimize(wl::LoadRecipe(f));

@@ -50,6 +50,13 @@ std::string GameAssetsFolder() {
     return Folder().string();
 }
 
+std::vector<std::filesystem::path> GameJsonFiles(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(Folder() / folder))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    return files;
+}
+
 void ResetGameStatics() {
     using namespace wardlark;
     GlobalVariables::ResetStatics();

@@ -6,8 +6,10 @@
 #include "engine/core/Math.h"
 #include "frontends/autoplay/Scene.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wl {
 class World;
@@ -23,6 +25,9 @@ std::optional<std::string> UseGameAssets();
 
 // The folder UseGameAssets chose.
 std::string GameAssetsFolder();
+
+// The .json files of one folder of the game's assets ("anim", "sounds", ...).
+std::vector<std::filesystem::path> GameJsonFiles(const std::string& folder);
 
 // A run of the game in its own world. Every process-wide game state (selected
 // patient, registered controllers, sound manager) starts fresh and is reset again at the end.
