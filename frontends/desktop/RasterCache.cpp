@@ -1,8 +1,11 @@
 #include "RasterCache.h"
 
+#include <csignal>
 #include <librsvg/rsvg.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fmt/format.h>
 #include <fstream>
@@ -34,11 +37,30 @@ std::optional<std::string> ReadAll(const std::filesystem::path& file) {
     return text.str();
 }
 
-void EmptyWhenLarge(const std::filesystem::path& folder) {
+// A picture being written is <picture>.pic.<pid>.part; one whose process is gone was left
+// by a run killed while writing, and nobody will rename it.
+bool Abandoned(const std::filesystem::path& file) {
+    if (file.extension() != ".part") return false;
+    const std::string pid = file.stem().extension().string(); // ".<pid>"
+    if (pid.size() < 2) return false;
+    long number = 0;
+    const auto [end, error] = std::from_chars(pid.data() + 1, pid.data() + pid.size(), number);
+    if (error != std::errc() || end != pid.data() + pid.size() || number <= 0 || number == getpid())
+        return false;
+    return kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
+}
+
+// Removes abandoned parts, and empties the folder when it holds too much.
+void Tidy(const std::filesystem::path& folder) {
     std::error_code ec;
     std::uintmax_t total = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        if (Abandoned(entry.path()))
+            std::filesystem::remove(entry.path(), ec);
+        else
+            total += entry.file_size(ec);
+    }
     if (total <= RasterCache::kMaxBytes) return;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         if (entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
@@ -53,7 +75,7 @@ RasterCache::RasterCache(std::filesystem::path folder) : folder_(std::move(folde
         folder_.clear();
         return;
     }
-    EmptyWhenLarge(folder_);
+    Tidy(folder_);
 }
 
 std::uint64_t RasterCache::DocumentKey(const std::string& svgFile) {

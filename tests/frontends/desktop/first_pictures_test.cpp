@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -201,6 +202,34 @@ TEST_F(FirstPicturesMade, AFirstStartUsesTheGamesNoteForItsScene) {
     EXPECT_EQ(Sizes(Made(assets.path.string(), "Room")), "sprites/flag 24x16;");
     Note("scene Hall\npicture 720 1280\nsprites flag 24 16 24 16 24 16\n");
     EXPECT_EQ(Sizes(Made(assets.path.string(), "Room")), "sprites/ring 40x40;");
+}
+
+// A run killed while writing a picture leaves its part file; the next start removes it,
+// and keeps what a running process is writing and the finished pictures.
+TEST(PictureCache, PartsOfKilledRunsAreRemovedAtTheNextStart) {
+    TempFolder data;
+    const fs::path folder = data.path / "picture-cache";
+    RasterImage image;
+    image.width = image.height = 2;
+    image.rgba.assign(16, 200);
+    RasterCache(folder).Keep(42, image, true);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const fs::path abandoned =
+        folder / ("000000000000002a-9x9.pic." + std::to_string(child) + ".part");
+    const fs::path ours =
+        folder / ("000000000000002a-8x8.pic." + std::to_string(getpid()) + ".part");
+    for (const auto& file : {abandoned, ours})
+        std::ofstream(file) << "half a picture";
+
+    const RasterCache cache(folder);
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(ours));
+    const auto kept = cache.Find(42, 2, 2);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->rgba, image.rgba);
 }
 
 // Opaque, half covered and clear pixels come out in straight alpha.
