@@ -88,12 +88,6 @@ struct WorkerStop {
     }
 };
 
-// A controller name is a plain file stem: no folders, no way out of the anim folder.
-bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos;
-}
-
 // Reads one file for a Get, reporting what is wrong with it.
 std::shared_ptr<const AnimationController> ReadReporting(std::string_view name,
                                                          const std::filesystem::path& file) {
@@ -154,7 +148,7 @@ void Library::Work(std::stop_token stop) {
 } // namespace
 
 std::shared_ptr<const AnimationController> ControllerLibrary::Get(std::string_view name) {
-    if (!IsPlainName(name)) {
+    if (!IsPlainAssetName(name)) {
         Log::Errorf("animation controller '{}': not a controller name", name);
         return nullptr;
     }

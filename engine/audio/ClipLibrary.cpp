@@ -3,6 +3,7 @@
 #include "engine/audio/ClipCache.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AssetsFolder.h"
 
@@ -100,12 +101,6 @@ std::filesystem::path SoundsFolder(const std::filesystem::path& root) {
     return root / "sounds";
 }
 
-// A sound name is a plain file stem: no folders, no way out of the sounds folder.
-bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos;
-}
-
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -120,7 +115,7 @@ ClipEntry* ClipLibraryState::EntryOf(std::string_view name) {
     if (auto it = entries.find(name); it != entries.end()) return it->second.get();
     // A failure is remembered as a null entry, so it is reported once.
     const auto fail = [&] { entries.emplace(std::string(name), nullptr); };
-    if (!IsPlainName(name)) {
+    if (!IsPlainAssetName(name)) {
         fail();
         Log::Errorf("sound '{}': not a sound name", name);
         return nullptr;
@@ -294,7 +289,7 @@ void ClipLibrary::Prepare(const std::vector<std::string_view>& names) {
     for (std::string_view name : names) {
         if (auto it = lib.entries.find(name); it != lib.entries.end()) {
             if (it->second && lib.audible) lib.Enqueue(*it->second, false);
-        } else if (IsPlainName(name)) {
+        } else if (IsPlainAssetName(name)) {
             lib.reads.emplace_back(name);
             toRead = true;
         }

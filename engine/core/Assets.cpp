@@ -140,4 +140,9 @@ unsigned AssetCatalog::RootVersion() {
     return gRootVersion.load();
 }
 
+bool IsPlainAssetName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+}
+
 } // namespace wl

@@ -2,6 +2,7 @@
 // Names of assets that components refer to. An empty name means "none".
 // Scene loading checks that a named asset exists (see AssetCatalog).
 #include <string>
+#include <string_view>
 
 namespace wl {
 
@@ -42,5 +43,9 @@ public:
     // copying the path.
     static unsigned RootVersion();
 };
+
+// Whether `name` is a plain file stem (not empty, no folder, not "." or ".."), so a
+// file made from it stays inside its asset folder.
+bool IsPlainAssetName(std::string_view name);
 
 } // namespace wl

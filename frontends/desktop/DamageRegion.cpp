@@ -24,18 +24,15 @@ long long MergeCost(const SDL_Rect& a, const SDL_Rect& b) {
 } // namespace
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect out{};
+    SDL_UnionRect(&a, &b, &out); // an empty side gives the other
+    return out;
 }
 
 SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
-    return {x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect out{};
+    SDL_IntersectRect(&a, &b, &out); // width or height 0 when they do not meet
+    return out;
 }
 
 void DamageRegion::Reset(SDL_Rect window) {
