@@ -1,19 +1,27 @@
 #include "RasterCache.h"
 
+#include "engine/core/Log.h"
+
 #include <csignal>
 #include <librsvg/rsvg.h>
+#include <lz4frame.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fmt/format.h>
 #include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace wl::desktop {
 namespace {
-constexpr char kMagic[8] = {'W', 'L', 'P', 'I', 'C', '1', '\n', 0};
+// The format's version is in the magic and in the file names: a file of another version
+// is never read as this one, and the cache removes it when it opens.
+constexpr char kMagic[8] = {'W', 'L', 'P', 'I', 'C', '2', '\n', 0};
+constexpr char kOlderMagic[5] = {'W', 'L', 'P', 'I', 'C'};
+constexpr const char* kSuffix = ".v2.pic";
 constexpr int kMaxSide = 4096;
 
 void Put32(std::string& out, std::uint32_t v) {
@@ -30,11 +38,25 @@ bool Get32(std::string_view& in, std::uint32_t& v) {
 }
 
 std::optional<std::string> ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        }
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // A picture being written is <picture>.pic.<pid>.part; one whose process is gone was left
@@ -50,13 +72,16 @@ bool Abandoned(const std::filesystem::path& file) {
     return kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
 }
 
-// Removes abandoned parts, and empties the folder when it holds too much.
+// Removes abandoned parts and pictures of an older format, and empties the folder when it
+// holds too much.
 void Tidy(const std::filesystem::path& folder) {
     std::error_code ec;
     std::uintmax_t total = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        if (Abandoned(entry.path()))
+        const std::string name = entry.path().filename().string();
+        const bool part = entry.path().extension() == ".part";
+        if ((part && Abandoned(entry.path())) || (!part && !EndsWith(name, kSuffix)))
             std::filesystem::remove(entry.path(), ec);
         else
             total += entry.file_size(ec);
@@ -92,15 +117,27 @@ std::uint64_t RasterCache::DocumentKey(const std::string& svgFile) {
 }
 
 std::filesystem::path RasterCache::File(std::uint64_t document, int width, int height) const {
-    return folder_ / fmt::format("{:016x}-{}x{}.pic", document, width, height);
+    return folder_ / fmt::format("{:016x}-{}x{}{}", document, width, height, kSuffix);
 }
 
 std::optional<RasterImage> RasterCache::Find(std::uint64_t document, int width, int height) const {
     if (folder_.empty() || !document || width < 1 || height < 1) return std::nullopt;
-    const auto bytes = ReadAll(File(document, width, height));
+    const std::filesystem::path file = File(document, width, height);
+    const auto bytes = ReadAll(file);
     if (!bytes) return std::nullopt;
-    auto image = Decode(*bytes);
-    if (!image || image->width != width || image->height != height) return std::nullopt;
+    std::string why;
+    auto image = Decode(*bytes, &why);
+    if (image && (image->width != width || image->height != height)) {
+        why = fmt::format("it holds a picture of {} x {}", image->width, image->height);
+        image.reset();
+    }
+    if (!image) {
+        // Removed, so the picture rasterised instead is kept there again.
+        Log::Warningf("picture cache: {} is not used ({}); the picture is rasterised again",
+                      file.string(), why);
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
     return image;
 }
 
@@ -112,8 +149,9 @@ void RasterCache::Keep(std::uint64_t document, const RasterImage& image, bool ev
     std::filesystem::path part = file;
     part += fmt::format(".{}.part", getpid());
     {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
         const std::string bytes = Encode(image);
+        if (bytes.empty()) return;
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
             std::error_code ec;
@@ -126,46 +164,67 @@ void RasterCache::Keep(std::uint64_t document, const RasterImage& image, bool ev
     if (ec) std::filesystem::remove(part, ec);
 }
 
-// The magic, width, height, then runs of equal pixels: a count and the pixel's four bytes.
+// The magic, width, height, then the pixels as one LZ4 frame that records their size and
+// a checksum of them.
 std::string RasterCache::Encode(const RasterImage& image) {
     std::string out(kMagic, sizeof kMagic);
     Put32(out, static_cast<std::uint32_t>(image.width));
     Put32(out, static_cast<std::uint32_t>(image.height));
-    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
-    for (std::size_t i = 0; i < pixels;) {
-        std::size_t run = 1;
-        while (i + run < pixels && run < 0xffffffffu &&
-               std::memcmp(&image.rgba[(i + run) * 4], &image.rgba[i * 4], 4) == 0)
-            ++run;
-        Put32(out, static_cast<std::uint32_t>(run));
-        out.append(reinterpret_cast<const char*>(&image.rgba[i * 4]), 4);
-        i += run;
-    }
+    const std::size_t size = static_cast<std::size_t>(image.width) * image.height * 4;
+    LZ4F_preferences_t prefs{};
+    prefs.frameInfo.blockSizeID = LZ4F_max4MB;
+    prefs.frameInfo.contentChecksumFlag = LZ4F_contentChecksumEnabled;
+    prefs.frameInfo.contentSize = size;
+    const std::size_t head = out.size();
+    out.resize(head + LZ4F_compressFrameBound(size, &prefs));
+    const std::size_t written =
+        LZ4F_compressFrame(out.data() + head, out.size() - head, image.rgba.data(), size, &prefs);
+    if (LZ4F_isError(written)) return {};
+    out.resize(head + written);
     return out;
 }
 
-std::optional<RasterImage> RasterCache::Decode(std::string_view in) {
-    if (in.size() < sizeof kMagic || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)
+std::optional<RasterImage> RasterCache::Decode(std::string_view in, std::string* why) {
+    auto fail = [why](std::string reason) -> std::optional<RasterImage> {
+        if (why) *why = std::move(reason);
         return std::nullopt;
+    };
+    if (in.size() < sizeof kMagic || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)
+        return fail(in.size() >= sizeof kOlderMagic &&
+                            std::memcmp(in.data(), kOlderMagic, sizeof kOlderMagic) == 0
+                        ? "an older format"
+                        : "not a picture of this cache");
     in.remove_prefix(sizeof kMagic);
     std::uint32_t w = 0, h = 0;
-    if (!Get32(in, w) || !Get32(in, h) || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-        return std::nullopt;
+    if (!Get32(in, w) || !Get32(in, h)) return fail("truncated");
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+        return fail(fmt::format("a size of {} x {}", w, h));
     RasterImage image;
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(h);
-    const std::size_t pixels = static_cast<std::size_t>(w) * h;
-    image.rgba.resize(pixels * 4);
+    image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+
+    LZ4F_dctx* context = nullptr;
+    if (LZ4F_isError(LZ4F_createDecompressionContext(&context, LZ4F_VERSION)))
+        return fail("no memory to decode it");
+    const std::unique_ptr<LZ4F_dctx, decltype(&LZ4F_freeDecompressionContext)> owned(
+        context, &LZ4F_freeDecompressionContext);
     std::size_t at = 0;
-    while (at < pixels) {
-        std::uint32_t run = 0;
-        if (!Get32(in, run) || run == 0 || run > pixels - at || in.size() < 4) return std::nullopt;
-        for (std::uint32_t k = 0; k < run; ++k)
-            std::memcpy(&image.rgba[(at + k) * 4], in.data(), 4);
-        in.remove_prefix(4);
-        at += run;
+    // The frame's checksum is checked when its end is decoded.
+    for (;;) {
+        std::size_t room = image.rgba.size() - at, used = in.size();
+        const std::size_t left =
+            LZ4F_decompress(context, image.rgba.data() + at, &room, in.data(), &used, nullptr);
+        if (LZ4F_isError(left)) return fail(std::string("damaged: ") + LZ4F_getErrorName(left));
+        at += room;
+        in.remove_prefix(used);
+        if (left == 0) break; // the frame's end
+        if (in.empty()) return fail("truncated");
+        if (at == image.rgba.size() && used == 0 && room == 0)
+            return fail("damaged: more pixels than its size");
     }
-    if (!in.empty()) return std::nullopt;
+    if (at != image.rgba.size()) return fail("damaged: fewer pixels than its size");
+    if (!in.empty()) return fail("damaged: bytes after its end");
     return image;
 }
 

@@ -9,6 +9,7 @@
 #include "frontends/desktop/SvgRaster.h"
 
 #include "CaseName.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AppData.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,124 @@ TEST(PictureCache, PartsOfKilledRunsAreRemovedAtTheNextStart) {
     const auto kept = cache.Find(42, 2, 2);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->rgba, image.rgba);
+}
+
+// A gradient (no two neighbours alike) and flat colour come back exactly.
+TEST(PictureCache, KeepsPicturesExactly) {
+    RasterImage image;
+    image.width = 300;
+    image.height = 200;
+    image.rgba.resize(300 * 200 * 4);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            std::uint8_t* p = &image.rgba[(static_cast<size_t>(y) * 300 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = x < 150 ? 40 : static_cast<std::uint8_t>(x * y);
+            p[3] = 255;
+        }
+    const std::string bytes = RasterCache::Encode(image);
+    const auto back = RasterCache::Decode(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 300);
+    EXPECT_EQ(back->height, 200);
+    EXPECT_TRUE(back->rgba == image.rgba);
+}
+
+struct DamagedFile : wl::test::NamedCase {
+    std::string (*damage)(std::string bytes);
+    std::string reason; // part of the reason given
+};
+
+class PictureCacheDamage : public ::testing::TestWithParam<DamagedFile> {};
+
+RasterImage Stripes() {
+    RasterImage image;
+    image.width = 64;
+    image.height = 32;
+    image.rgba.resize(64 * 32 * 4);
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = static_cast<std::uint8_t>((i / 4) % 64 * 3 + i % 4);
+    return image;
+}
+
+// A damaged file is not used: it is reported, removed, and the picture is rasterised again
+// (and kept again), never drawn from wrong pixels.
+TEST_P(PictureCacheDamage, IsReportedRemovedAndNotUsed) {
+    const RasterImage image = Stripes();
+    const std::string bytes = GetParam().damage(RasterCache::Encode(image));
+    std::string why;
+    EXPECT_FALSE(RasterCache::Decode(bytes, &why));
+    EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
+
+    TempFolder data;
+    const RasterCache cache(data.path / "picture-cache");
+    const fs::path file = cache.File(7, 64, 32);
+    std::ofstream(file, std::ios::binary) << bytes;
+    Log::SetEcho(false);
+    Log::StartCapture();
+    EXPECT_FALSE(cache.Find(7, 64, 32));
+    const auto lines = Log::Captured();
+    Log::StopCapture();
+    Log::ClearCaptured();
+    Log::SetEcho(true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find(file.filename().string()), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("rasterised again"), std::string::npos) << lines[0].text;
+    EXPECT_FALSE(fs::exists(file));
+    cache.Keep(7, image, true);
+    const auto kept = cache.Find(7, 64, 32);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->rgba == image.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PictureCacheDamage,
+    ::testing::Values(
+        DamagedFile{{"HeaderCutShort"}, [](std::string b) { return b.substr(0, 12); }, "truncated"},
+        DamagedFile{{"PixelsCutShort"},
+                    [](std::string b) { return b.substr(0, b.size() - 9); },
+                    "truncated"},
+        DamagedFile{{"PixelByteFlipped"},
+                    [](std::string b) {
+                        b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x20);
+                        return b;
+                    },
+                    "damaged"},
+        DamagedFile{{"BytesAfterTheEnd"}, [](std::string b) { return b + "more"; }, "damaged"},
+        DamagedFile{{"OtherSizeInside"},
+                    [](std::string b) {
+                        b[8] = 63; // the width, 64 before
+                        return b;
+                    },
+                    "damaged"},
+        DamagedFile{{"OlderFormat"},
+                    [](std::string) {
+                        // The run-length format before: magic, 64 x 32, one run of 2048 pixels.
+                        std::string old("WLPIC1\n\0", 8);
+                        for (std::uint32_t v : {64u, 32u, 2048u}) {
+                            for (int i = 0; i < 4; ++i)
+                                old.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+                        }
+                        return old + std::string(4, '\x7f');
+                    },
+                    "older format"},
+        DamagedFile{
+            {"NotAPicture"}, [](std::string) { return std::string("hello"); }, "not a picture"}),
+    wl::test::CaseName{});
+
+// Pictures of the format before are removed when the cache opens; the current ones stay.
+TEST(PictureCache, FilesOfAnOlderFormatAreRemovedWhenItOpens) {
+    TempFolder data;
+    const fs::path folder = data.path / "picture-cache";
+    const RasterImage image = Stripes();
+    RasterCache(folder).Keep(9, image, true);
+    const fs::path older = folder / "0000000000000009-64x32.pic";
+    std::ofstream(older) << "WLPIC1";
+    const RasterCache cache(folder);
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_TRUE(fs::exists(cache.File(9, 64, 32)));
+    EXPECT_TRUE(cache.Find(9, 64, 32));
 }
 
 // Opaque, half covered and clear pixels come out in straight alpha.
