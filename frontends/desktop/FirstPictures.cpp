@@ -111,6 +111,14 @@ void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk
     width_ = width;
     height_ = height;
     noted_ = ReadText(AppData::Folder() / kNoteFile).value_or("");
+    noter_ = std::thread([this] {
+        std::unique_lock lock(noteLock_);
+        noteWake_.wait(lock, [this] { return noteStop_ || toNote_; });
+        if (!toNote_) return;
+        const std::vector<FirstPicture> drawn = std::move(*toNote_);
+        lock.unlock();
+        Write(drawn);
+    });
     FirstFrameNote note = ParseFirstFrameNote(noted_);
     if (note.pictures.empty() || (!note.scene.empty() && note.scene != scene)) {
         note = {};
@@ -159,7 +167,19 @@ void FirstPictures::SetPicture(int width, int height) {
     height_ = height;
 }
 
-void FirstPictures::Note(const std::vector<FirstPicture>& drawn) {
+void FirstPictures::Note(std::vector<FirstPicture> drawn) {
+    if (!noter_.joinable()) {
+        Write(drawn);
+        return;
+    }
+    {
+        const std::lock_guard lock(noteLock_);
+        toNote_ = std::move(drawn);
+    }
+    noteWake_.notify_one();
+}
+
+void FirstPictures::Write(const std::vector<FirstPicture>& drawn) {
     FirstFrameNote note;
     note.scene = scene_;
     note.pictureWidth = width_;
@@ -183,6 +203,12 @@ void FirstPictures::Note(const std::vector<FirstPicture>& drawn) {
 FirstPictures::~FirstPictures() {
     for (std::thread& t : threads_)
         t.join();
+    {
+        const std::lock_guard lock(noteLock_);
+        noteStop_ = true;
+    }
+    noteWake_.notify_one();
+    if (noter_.joinable()) noter_.join(); // a note handed over is written first
 }
 
 } // namespace wl::desktop

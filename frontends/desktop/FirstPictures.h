@@ -16,8 +16,9 @@
 #include "RasterCache.h"
 #include "SvgRaster.h"
 
+#include <condition_variable>
 #include <cstdint>
-
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -65,14 +66,22 @@ public:
     bool Noted() const { return !pictures_.empty() || !threads_.empty(); }
     // Waits for them and hands them over (each at most once).
     std::vector<FirstPicture> Take();
-    // Writes the note when `drawn` differs from the one read at the start.
-    void Note(const std::vector<FirstPicture>& drawn);
+    // Writes the note when `drawn` differs from the one read at the start: on another
+    // thread (started by Start), so the frame after the first allocates and writes nothing.
+    void Note(std::vector<FirstPicture> drawn);
     ~FirstPictures();
 
 private:
     std::vector<FirstPicture> pictures_;
     std::vector<std::thread> threads_;
+    void Write(const std::vector<FirstPicture>& drawn);
     std::string noted_; // the note's text as read from the app data folder
+    // The thread that writes the note, and what it is handed.
+    std::thread noter_;
+    std::mutex noteLock_;
+    std::condition_variable noteWake_;
+    std::optional<std::vector<FirstPicture>> toNote_;
+    bool noteStop_ = false;
     std::string scene_;
     int width_ = 0, height_ = 0;
 };
