@@ -17,9 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wl::desktop {
@@ -423,6 +425,60 @@ TEST_F(SpriteTextures, ATinyPictureWithoutASizeOfItsOwnIsStillMade) {
     // A particle's sprite is asked for at its typical size alone, which may be nothing.
     SpriteCache cache(renderer, Fixture());
     EXPECT_NE(cache.Sprite("ring", {0, 0, 0, 0}), nullptr);
+}
+
+// A loaded scene's pictures get their textures ahead, at the sizes its objects give them
+// (a picture only named by a component at its document's own size), and keep them while
+// the scene lasts; drawing them then rasterises nothing.
+TEST_F(SpriteTextures, AScenesPicturesAreMadeAheadAndKeptWhileItLasts) {
+    SpriteCache cache(renderer, Fixture());
+    cache.PrepareScene({{false, "ring", {50, 50, 100, 100}},
+                        {false, "flag", {0, 0, 60, 40}},
+                        {false, "bar", {}, true}},
+                       1.0f);
+    EXPECT_FALSE(cache.SceneReady());
+    cache.EndFrame(); // the scene's first frame is on the screen
+    cache.FinishScene();
+    EXPECT_TRUE(cache.SceneReady());
+    ASSERT_EQ(cache.RasterisedCount(), 4) << "ring at two sizes, flag and bar at one";
+    for (const char* name : {"ring", "flag", "bar"})
+        EXPECT_TRUE(cache.Ready(SpriteCache::Kind::Sprite, name)) << name;
+    EXPECT_EQ(Width(cache.Sprite("ring", {50, 50, 100, 100})), TextureSide(50));
+    EXPECT_EQ(Width(cache.Sprite("flag", {60, 40, 60, 40})), TextureSide(60));
+    EXPECT_EQ(cache.RasterisedCount(), 4);
+    // Not drawn for far longer than an unused texture lives: kept all the same.
+    for (int i = 0; i < 400; ++i)
+        cache.EndFrame();
+    EXPECT_EQ(cache.TextureCount(), 4);
+    // The next scene shows none of them: they go once unused for a while.
+    cache.PrepareScene({}, 1.0f);
+    for (int i = 0; i < 400; ++i)
+        cache.EndFrame();
+    EXPECT_EQ(cache.TextureCount(), 0);
+}
+
+// A size a picture settles at while the scene plays is made on another thread: the
+// nearest texture is drawn meanwhile, and the new one from the frame after it arrives.
+TEST_F(SpriteTextures, ASizeSettledAtWhilePlayingIsMadeOnAnotherThread) {
+    SpriteCache cache(renderer, Fixture());
+    cache.PrepareScene({{false, "ring", {100, 100, 100, 100}}}, 1.0f);
+    cache.EndFrame();
+    cache.FinishScene();
+    ASSERT_EQ(cache.RasterisedCount(), 1);
+    const DrawSize grown{150, 150, 100, 100};
+    for (int frame = 0; frame < 20; ++frame) {
+        EXPECT_EQ(Width(cache.Sprite("ring", grown)), TextureSide(100)) << "frame " << frame;
+        EXPECT_EQ(cache.RasterisedCount(), 1) << "rasterised while drawing, frame " << frame;
+        cache.EndFrame();
+        if (cache.ResizesWaiting()) break;
+    }
+    ASSERT_TRUE(cache.ResizesWaiting());
+    for (int i = 0; i < 5000 && cache.ResizesWaiting(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cache.EndFrame();
+    }
+    EXPECT_EQ(cache.RasterisedCount(), 2);
+    EXPECT_EQ(Width(cache.Sprite("ring", grown)), TextureSide(150));
 }
 
 } // namespace
