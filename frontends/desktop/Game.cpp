@@ -221,6 +221,7 @@ bool Game::Start() {
             const ViewGeometry geometry = Camera::Geometry();
             sprites_->PrepareScene(ScenePictures(w, geometry, named),
                                    geometry.PixelsPerCanvasUnit());
+            texts_->Reserve(SceneLabels(w));
         }
         drawSeconds_ += Now() - t;
     });

@@ -4,7 +4,7 @@
 
 #include <csignal>
 #include <librsvg/rsvg.h>
-#include <lz4frame.h>
+#include <lz4.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <fstream>
-#include <memory>
 
 namespace wl::desktop {
 namespace {
@@ -23,6 +22,22 @@ constexpr char kMagic[8] = {'W', 'L', 'P', 'I', 'C', '2', '\n', 0};
 constexpr char kOlderMagic[5] = {'W', 'L', 'P', 'I', 'C'};
 constexpr const char* kSuffix = ".v2.pic";
 constexpr int kMaxSide = 4096;
+constexpr std::size_t kPackedHead = 12; // the compressed size and the checksum
+
+// A 64-bit checksum of `bytes`, eight at a time (FNV-1a's constants, a word a step).
+std::uint64_t Checksum(std::string_view bytes) {
+    std::uint64_t h = 1469598103934665603ull ^ bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < bytes.size(); ++i)
+        h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    return h;
+}
 
 void Put32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -164,23 +179,30 @@ void RasterCache::Keep(std::uint64_t document, const RasterImage& image, bool ev
     if (ec) std::filesystem::remove(part, ec);
 }
 
-// The magic, width, height, then the pixels as one LZ4 frame that records their size and
-// a checksum of them.
+// The magic, width, height, the size and a checksum of the compressed pixels, then the
+// pixels as one LZ4 block. The checksum covers what was written (far fewer bytes than the
+// pixels), so a damaged file is found without a second pass over the picture.
 std::string RasterCache::Encode(const RasterImage& image) {
+    const std::size_t size = static_cast<std::size_t>(image.width) * image.height * 4;
+    if (size == 0 || size > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE) ||
+        image.rgba.size() != size)
+        return {};
     std::string out(kMagic, sizeof kMagic);
     Put32(out, static_cast<std::uint32_t>(image.width));
     Put32(out, static_cast<std::uint32_t>(image.height));
-    const std::size_t size = static_cast<std::size_t>(image.width) * image.height * 4;
-    LZ4F_preferences_t prefs{};
-    prefs.frameInfo.blockSizeID = LZ4F_max4MB;
-    prefs.frameInfo.contentChecksumFlag = LZ4F_contentChecksumEnabled;
-    prefs.frameInfo.contentSize = size;
-    const std::size_t head = out.size();
-    out.resize(head + LZ4F_compressFrameBound(size, &prefs));
-    const std::size_t written =
-        LZ4F_compressFrame(out.data() + head, out.size() - head, image.rgba.data(), size, &prefs);
-    if (LZ4F_isError(written)) return {};
-    out.resize(head + written);
+    const std::size_t head = out.size() + kPackedHead;
+    out.resize(head + static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(size))));
+    const int packed =
+        LZ4_compress_default(reinterpret_cast<const char*>(image.rgba.data()), out.data() + head,
+                             static_cast<int>(size), static_cast<int>(out.size() - head));
+    if (packed <= 0) return {};
+    out.resize(head + static_cast<std::size_t>(packed));
+    std::string packedHead;
+    Put32(packedHead, static_cast<std::uint32_t>(packed));
+    const std::uint64_t sum = Checksum(std::string_view(out).substr(head));
+    Put32(packedHead, static_cast<std::uint32_t>(sum));
+    Put32(packedHead, static_cast<std::uint32_t>(sum >> 32));
+    out.replace(head - kPackedHead, kPackedHead, packedHead);
     return out;
 }
 
@@ -195,36 +217,25 @@ std::optional<RasterImage> RasterCache::Decode(std::string_view in, std::string*
                         ? "an older format"
                         : "not a picture of this cache");
     in.remove_prefix(sizeof kMagic);
-    std::uint32_t w = 0, h = 0;
-    if (!Get32(in, w) || !Get32(in, h)) return fail("truncated");
+    std::uint32_t w = 0, h = 0, packed = 0, low = 0, high = 0;
+    if (!Get32(in, w) || !Get32(in, h) || !Get32(in, packed) || !Get32(in, low) || !Get32(in, high))
+        return fail("truncated");
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
         return fail(fmt::format("a size of {} x {}", w, h));
+    if (in.size() < packed) return fail("truncated");
+    if (in.size() > packed) return fail("damaged: bytes after its end");
+    if (Checksum(in) != (static_cast<std::uint64_t>(high) << 32 | low))
+        return fail("damaged: its checksum does not match");
     RasterImage image;
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(h);
     image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
-
-    LZ4F_dctx* context = nullptr;
-    if (LZ4F_isError(LZ4F_createDecompressionContext(&context, LZ4F_VERSION)))
-        return fail("no memory to decode it");
-    const std::unique_ptr<LZ4F_dctx, decltype(&LZ4F_freeDecompressionContext)> owned(
-        context, &LZ4F_freeDecompressionContext);
-    std::size_t at = 0;
-    // The frame's checksum is checked when its end is decoded.
-    for (;;) {
-        std::size_t room = image.rgba.size() - at, used = in.size();
-        const std::size_t left =
-            LZ4F_decompress(context, image.rgba.data() + at, &room, in.data(), &used, nullptr);
-        if (LZ4F_isError(left)) return fail(std::string("damaged: ") + LZ4F_getErrorName(left));
-        at += room;
-        in.remove_prefix(used);
-        if (left == 0) break; // the frame's end
-        if (in.empty()) return fail("truncated");
-        if (at == image.rgba.size() && used == 0 && room == 0)
-            return fail("damaged: more pixels than its size");
-    }
-    if (at != image.rgba.size()) return fail("damaged: fewer pixels than its size");
-    if (!in.empty()) return fail("damaged: bytes after its end");
+    const int made =
+        LZ4_decompress_safe(in.data(), reinterpret_cast<char*>(image.rgba.data()),
+                            static_cast<int>(in.size()), static_cast<int>(image.rgba.size()));
+    if (made != static_cast<int>(image.rgba.size()))
+        return fail(made < 0 ? "damaged: its pixels do not decode"
+                             : "damaged: fewer pixels than its size");
     return image;
 }
 

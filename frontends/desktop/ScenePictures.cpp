@@ -153,6 +153,15 @@ std::vector<ScenePicture> ScenePictures(const World& world, const ViewGeometry& 
     return walker.out().Take();
 }
 
+std::vector<const void*> SceneLabels(const World& world) {
+    std::vector<const void*> labels;
+    world.Walk([&](GameObject& object) {
+        if (const auto* text = object.GetComponent<Text>()) labels.push_back(text);
+        return false;
+    });
+    return labels;
+}
+
 void NoteNamedPictures() {
     AssetCatalog::SetPreloader(AssetKind::Sprite,
                                [](const std::string& name) { Named(false, name); });

@@ -20,6 +20,9 @@ constexpr unsigned kMaxThreads = 8; // rasterising a scene's pictures together
 constexpr unsigned kSceneThreads = 4;    // making a scene's pictures ahead, while it is played
 constexpr std::size_t kKeptVariants = 6; // room kept for a prepared picture's textures
 constexpr std::size_t kKeptWanted = 4;   // and for the sizes it is asked for
+// A scene's pictures made ahead are uploaded at the ends of frames, about this many pixels
+// a frame (one of 720 x 1280 and change).
+constexpr long long kUploadPixelsPerFrame = 1 << 20;
 // A quad whose sides are this small together is not drawn at all (QuadDrawer skips those
 // under 0.01 pixels across; this leaves room for the rounding of its corners).
 constexpr float kNoSize = 0.005f;
@@ -596,8 +599,15 @@ void SpriteCache::UploadScene(Picture* waitFor) {
         return;
     }
     if (sceneLeft_ == 0) return;
-    for (SceneJob& job : sceneJobs_)
-        if (job.state.load() == SceneJob::kMade) UploadSceneJob(job);
+    // A few at the end of each frame, so that no frame waits long for them.
+    long long pixels = 0;
+    for (SceneJob& job : sceneJobs_) {
+        if (pixels >= kUploadPixelsPerFrame) break;
+        if (job.state.load() != SceneJob::kMade) continue;
+        for (int k = 0; k < job.sizes; ++k)
+            pixels += static_cast<long long>(job.width[k]) * job.height[k];
+        UploadSceneJob(job);
+    }
     if (sceneLeft_ == 0)
         for (std::thread& t : sceneThreads_)
             t.join();

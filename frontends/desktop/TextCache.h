@@ -2,7 +2,9 @@
 // Text labels rendered with SDL_ttf in the game's typeface, as white textures
 // that the renderer tints with the label's colour. One texture per label,
 // made again only when its text, size, wrap width or alignment changes; a
-// label not drawn for a few seconds is dropped.
+// label not drawn for a few seconds loses its texture, and is forgotten after a
+// minute. The labels a scene can show get their places when it loads (Reserve),
+// so that a label shown while the scene plays allocates nothing of its own.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -10,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wl::desktop {
 
@@ -32,8 +35,11 @@ public:
     Rendered Get(const void* owner, std::string_view text, int pixelSize, int wrapWidth,
                  LineAlign align);
 
+    // Places for the labels of these owners (a loaded scene's), each with room for a line.
+    void Reserve(const std::vector<const void*>& owners);
+
     void EndFrame();
-    int TextureCount() const { return static_cast<int>(labels_.size()); }
+    int TextureCount() const;
     // Counts every texture made or dropped: a frame drawn with the same textures as
     // the last one, and the same count, looks the same.
     std::uint64_t Changes() const { return changes_; }
