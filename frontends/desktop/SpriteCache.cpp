@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <malloc.h>
 #include <thread>
 
 namespace wl::desktop {
@@ -23,6 +25,16 @@ constexpr std::size_t kKeptWanted = 4;   // and for the sizes it is asked for
 // A scene's pictures made ahead are uploaded at the ends of frames, about this many pixels
 // a frame (one of 720 x 1280 and change).
 constexpr long long kUploadPixelsPerFrame = 1 << 20;
+// The threads making them wait while this many pixels wait for their upload, so that the
+// scene's pictures are not all held twice at once (as pixels and as textures).
+constexpr long long kMaxWaitingPixels = 4 << 20;
+
+long long PixelsOf(const std::array<int, 4>& w, const std::array<int, 4>& h, int sizes) {
+    long long n = 0;
+    for (int k = 0; k < sizes; ++k)
+        n += static_cast<long long>(w[k]) * h[k];
+    return n;
+}
 // A quad whose sides are this small together is not drawn at all (QuadDrawer skips those
 // under 0.01 pixels across; this leaves room for the rounding of its corners).
 constexpr float kNoSize = 0.005f;
@@ -529,6 +541,7 @@ void SpriteCache::PrepareScene(const std::vector<ScenePicture>& pictures,
                      laterJobs_.end());
     sceneLeft_ = jobs;
     sceneNext_ = 0;
+    sceneWaitingPixels_ = 0;
     sceneGo_ = false;
     sceneStop_ = false;
     const unsigned threads =
@@ -542,12 +555,15 @@ void SpriteCache::PrepareScene(const std::vector<ScenePicture>& pictures,
 void SpriteCache::SceneWork() {
     sceneGo_.wait(false);
     while (!sceneStop_) {
+        while (sceneWaitingPixels_.load() > kMaxWaitingPixels && !sceneStop_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const std::size_t i = sceneNext_++;
         if (i >= sceneJobs_.size()) break;
         SceneJob& job = sceneJobs_[i];
         int waiting = SceneJob::kWaiting;
         if (!job.state.compare_exchange_strong(waiting, SceneJob::kMaking)) continue;
         MakeSceneJob(job);
+        sceneWaitingPixels_ += PixelsOf(job.width, job.height, job.sizes);
         job.state = SceneJob::kMade;
         job.state.notify_all();
     }
@@ -580,6 +596,7 @@ void SpriteCache::UploadSceneJob(SceneJob& job) {
             AddVariant(*job.picture, job.width[k], job.height[k], texture, true);
         job.images[k].reset();
     }
+    sceneWaitingPixels_ -= PixelsOf(job.width, job.height, job.sizes);
     job.state = SceneJob::kUploaded;
     job.picture->sceneJob = nullptr;
     --sceneLeft_;
@@ -591,6 +608,7 @@ void SpriteCache::UploadScene(Picture* waitFor) {
         int waiting = SceneJob::kWaiting;
         if (job.state.compare_exchange_strong(waiting, SceneJob::kMaking)) {
             MakeSceneJob(job);
+            sceneWaitingPixels_ += PixelsOf(job.width, job.height, job.sizes);
             job.state = SceneJob::kMade;
         }
         for (int s = job.state.load(); s == SceneJob::kMaking; s = job.state.load())
@@ -604,14 +622,22 @@ void SpriteCache::UploadScene(Picture* waitFor) {
     for (SceneJob& job : sceneJobs_) {
         if (pixels >= kUploadPixelsPerFrame) break;
         if (job.state.load() != SceneJob::kMade) continue;
-        for (int k = 0; k < job.sizes; ++k)
-            pixels += static_cast<long long>(job.width[k]) * job.height[k];
+        pixels += PixelsOf(job.width, job.height, job.sizes);
         UploadSceneJob(job);
     }
     if (sceneLeft_ == 0)
         for (std::thread& t : sceneThreads_)
             t.join();
-    if (sceneLeft_ == 0) sceneThreads_.clear();
+    if (sceneLeft_ == 0) {
+        sceneThreads_.clear();
+        // The pixels of the scene's pictures are textures now: the memory they took is
+        // handed back to the system (on the resizing thread, not in a frame).
+        {
+            const std::lock_guard lock(resizeLock_);
+            trimWanted_ = true;
+        }
+        resizeWake_.notify_one();
+    }
 }
 
 void SpriteCache::FinishScene() {
@@ -659,8 +685,17 @@ bool SpriteCache::AskResize(Picture& picture, int w, int h) {
 void SpriteCache::ResizeWork() {
     std::unique_lock lock(resizeLock_);
     for (;;) {
-        resizeWake_.wait(lock, [&] { return resizeStop_ || (resizeCount_ > 0 && !resizedReady_); });
+        resizeWake_.wait(lock, [&] {
+            return resizeStop_ || trimWanted_ || (resizeCount_ > 0 && !resizedReady_);
+        });
         if (resizeStop_) return;
+        if (trimWanted_) {
+            trimWanted_ = false;
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+            continue;
+        }
         const ResizeRequest r = resizeQueue_[0];
         std::move(resizeQueue_.begin() + 1, resizeQueue_.begin() + resizeCount_,
                   resizeQueue_.begin());

@@ -213,9 +213,10 @@ private:
     std::vector<SceneJob> sceneJobs_;
     std::vector<std::thread> sceneThreads_;
     std::atomic<std::size_t> sceneNext_{0};
-    std::atomic<bool> sceneGo_{false};   // its first frame is on the screen: begin
-    std::atomic<bool> sceneStop_{false}; // another scene came: stop
-    std::size_t sceneLeft_ = 0;          // jobs not uploaded yet
+    std::atomic<bool> sceneGo_{false};             // its first frame is on the screen: begin
+    std::atomic<bool> sceneStop_{false};           // another scene came: stop
+    std::size_t sceneLeft_ = 0;                    // jobs not uploaded yet
+    std::atomic<long long> sceneWaitingPixels_{0}; // made, not uploaded yet
     // Sizes settled at while playing, made one at a time into resized_ on resizer_.
     mutable std::mutex resizeLock_;
     std::condition_variable resizeWake_;
@@ -225,6 +226,7 @@ private:
     bool resizedReady_ = false; // resized_ holds resizedFor_'s pixels
     bool resizing_ = false;     // resizer_ is making one
     bool resizeStop_ = false;
+    bool trimWanted_ = false; // the scene's pictures are uploaded: free memory goes back
     RasterImage resized_;
     std::thread resizer_;
     std::vector<FirstPicture> firstFrame_;
