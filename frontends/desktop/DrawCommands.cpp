@@ -114,18 +114,12 @@ bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
 
 std::size_t DrawCommands::HiddenBefore(const SDL_Rect& area, SDL_Rect* clip) const {
     std::size_t hidden = 0;
-    SDL_Rect in = area; // the clip in force, within the area
+    ClipInForce within(area);
     *clip = area;
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
+        const SDL_Rect& in = within.clip;
         switch (c.kind) {
-        case Kind::ClearWindow:
-        case Kind::NoClip:
-            in = area;
-            break;
-        case Kind::Clip:
-            in = Intersection(ClipRectOf(c.v), area);
-            break;
         case Kind::Fill:
         case Kind::Copy: {
             // Every pixel centre of the area lies inside the fill or copy, which draws
@@ -143,6 +137,7 @@ std::size_t DrawCommands::HiddenBefore(const SDL_Rect& area, SDL_Rect* clip) con
         default:
             break;
         }
+        within.After(c);
     }
     return hidden;
 }
@@ -389,17 +384,11 @@ SDL_Rect DrawCommands::ClipInForce::BoxOf(const Command& c) const {
 
 void DrawCommands::FindCovers(const SDL_Rect& window, Covers& out) const {
     out.count = 0;
-    SDL_Rect clip = window;
+    ClipInForce within(window);
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
+        const SDL_Rect& clip = within.clip;
         switch (c.kind) {
-        case Kind::ClearWindow:
-        case Kind::NoClip:
-            clip = window;
-            break;
-        case Kind::Clip:
-            clip = Intersection(ClipRectOf(c.v), window);
-            break;
         case Kind::Fill:
         case Kind::Copy: {
             if (Unpack(c.color).a != 255 || (c.kind == Kind::Copy && !IsOpaque(c.texture))) break;
@@ -417,6 +406,7 @@ void DrawCommands::FindCovers(const SDL_Rect& window, Covers& out) const {
         default:
             break;
         }
+        within.After(c);
     }
 }
 
