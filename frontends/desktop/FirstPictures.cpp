@@ -111,14 +111,6 @@ void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk
     width_ = width;
     height_ = height;
     noted_ = ReadText(AppData::Folder() / kNoteFile).value_or("");
-    noter_ = std::thread([this] {
-        std::unique_lock lock(noteLock_);
-        noteWake_.wait(lock, [this] { return noteStop_ || toNote_; });
-        if (!toNote_) return;
-        const std::vector<FirstPicture> drawn = std::move(*toNote_);
-        lock.unlock();
-        Write(drawn);
-    });
     FirstFrameNote note = ParseFirstFrameNote(noted_);
     if (note.pictures.empty() || (!note.scene.empty() && note.scene != scene)) {
         note = {};
@@ -168,15 +160,8 @@ void FirstPictures::SetPicture(int width, int height) {
 }
 
 void FirstPictures::Note(std::vector<FirstPicture> drawn) {
-    if (!noter_.joinable()) {
-        Write(drawn);
-        return;
-    }
-    {
-        const std::lock_guard lock(noteLock_);
-        toNote_ = std::move(drawn);
-    }
-    noteWake_.notify_one();
+    if (noter_.joinable()) noter_.join();
+    noter_ = std::thread([this, drawn = std::move(drawn)] { Write(drawn); });
 }
 
 void FirstPictures::Write(const std::vector<FirstPicture>& drawn) {
@@ -203,11 +188,6 @@ void FirstPictures::Write(const std::vector<FirstPicture>& drawn) {
 FirstPictures::~FirstPictures() {
     for (std::thread& t : threads_)
         t.join();
-    {
-        const std::lock_guard lock(noteLock_);
-        noteStop_ = true;
-    }
-    noteWake_.notify_one();
     if (noter_.joinable()) noter_.join(); // a note handed over is written first
 }
 

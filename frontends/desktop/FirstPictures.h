@@ -16,9 +16,7 @@
 #include "RasterCache.h"
 #include "SvgRaster.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -66,8 +64,8 @@ public:
     bool Noted() const { return !pictures_.empty() || !threads_.empty(); }
     // Waits for them and hands them over (each at most once).
     std::vector<FirstPicture> Take();
-    // Writes the note when `drawn` differs from the one read at the start: on another
-    // thread (started by Start), so the frame after the first allocates and writes nothing.
+    // Writes the note when `drawn` differs from the one read at the start, on another
+    // thread: the frame after the first does not wait for it.
     void Note(std::vector<FirstPicture> drawn);
     ~FirstPictures();
 
@@ -76,12 +74,7 @@ private:
     std::vector<std::thread> threads_;
     void Write(const std::vector<FirstPicture>& drawn);
     std::string noted_; // the note's text as read from the app data folder
-    // The thread that writes the note, and what it is handed.
-    std::thread noter_;
-    std::mutex noteLock_;
-    std::condition_variable noteWake_;
-    std::optional<std::vector<FirstPicture>> toNote_;
-    bool noteStop_ = false;
+    std::thread noter_; // writes the note
     std::string scene_;
     int width_ = 0, height_ = 0;
 };

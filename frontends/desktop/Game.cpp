@@ -221,7 +221,6 @@ bool Game::Start() {
             const ViewGeometry geometry = Camera::Geometry();
             sprites_->PrepareScene(ScenePictures(w, geometry, named),
                                    geometry.PixelsPerCanvasUnit());
-            texts_->Reserve(SceneLabels(w));
         }
         drawSeconds_ += Now() - t;
     });

@@ -69,11 +69,6 @@ std::optional<std::string> ReadAll(const std::filesystem::path& file) {
     return bytes;
 }
 
-bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // A picture being written is <picture>.pic.<pid>.part; one whose process is gone was left
 // by a run killed while writing, and nobody will rename it.
 bool Abandoned(const std::filesystem::path& file) {
@@ -96,7 +91,7 @@ void Tidy(const std::filesystem::path& folder) {
         if (!entry.is_regular_file(ec)) continue;
         const std::string name = entry.path().filename().string();
         const bool part = entry.path().extension() == ".part";
-        if ((part && Abandoned(entry.path())) || (!part && !EndsWith(name, kSuffix)))
+        if ((part && Abandoned(entry.path())) || (!part && !name.ends_with(kSuffix)))
             std::filesystem::remove(entry.path(), ec);
         else
             total += entry.file_size(ec);
@@ -143,7 +138,7 @@ std::optional<RasterImage> RasterCache::Find(std::uint64_t document, int width, 
     std::string why;
     auto image = Decode(*bytes, &why);
     if (image && (image->width != width || image->height != height)) {
-        why = fmt::format("it holds a picture of {} x {}", image->width, image->height);
+        why = "it holds a picture of another size";
         image.reset();
     }
     if (!image) {
@@ -221,7 +216,7 @@ std::optional<RasterImage> RasterCache::Decode(std::string_view in, std::string*
     if (!Get32(in, w) || !Get32(in, h) || !Get32(in, packed) || !Get32(in, low) || !Get32(in, high))
         return fail("truncated");
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-        return fail(fmt::format("a size of {} x {}", w, h));
+        return fail("a picture of an impossible size");
     if (in.size() < packed) return fail("truncated");
     if (in.size() > packed) return fail("damaged: bytes after its end");
     if (Checksum(in) != (static_cast<std::uint64_t>(high) << 32 | low))

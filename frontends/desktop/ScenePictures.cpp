@@ -12,10 +12,9 @@
 #include "game/level/LevelManager.h"
 #include "game/level/PatientPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <set>
-#include <tuple>
 #include <utility>
 
 namespace wl::desktop {
@@ -42,26 +41,42 @@ class Collected {
 public:
     void Add(bool texture, const std::string& name, const DrawSize& size) {
         if (name.empty()) return;
-        shown_.emplace(texture, name);
+        shown_.push_back(Key(texture, name));
         const TextureSize first = FirstTextureSize(size);
-        const auto key = std::make_tuple(texture, name, first.width, first.height,
-                                         TextureSide(size.width), TextureSide(size.height));
-        if (!seen_.insert(key).second) return;
+        for (const ScenePicture& p : pictures_)
+            if (p.texture == texture && p.name == name &&
+                FirstTextureSize(p.size).width == first.width &&
+                FirstTextureSize(p.size).height == first.height &&
+                TextureSide(p.size.width) == TextureSide(size.width) &&
+                TextureSide(p.size.height) == TextureSide(size.height))
+                return;
         pictures_.push_back({texture, name, size, false});
     }
     // Shown by none of the objects walked: neither added nor named.
-    void Leave(bool texture, const std::string& name) { left_.emplace(texture, name); }
-    void AddNamed(const ScenePicture& named) {
-        const auto key = std::make_pair(named.texture, named.name);
-        if (named.name.empty() || shown_.count(key) || left_.count(key)) return;
-        shown_.insert(key);
-        pictures_.push_back({named.texture, named.name, {}, true});
+    void Leave(bool texture, const std::string& name) { left_.push_back(Key(texture, name)); }
+    // After the walk: those named that no object walked shows or leaves out.
+    void AddNamed(const std::vector<ScenePicture>& named) {
+        std::sort(shown_.begin(), shown_.end());
+        std::sort(left_.begin(), left_.end());
+        const std::size_t walked = shown_.size();
+        for (const ScenePicture& p : named) {
+            const std::string key = Key(p.texture, p.name);
+            if (p.name.empty() ||
+                std::binary_search(shown_.begin(), shown_.begin() + walked, key) ||
+                std::binary_search(left_.begin(), left_.end(), key) ||
+                std::find(shown_.begin() + walked, shown_.end(), key) != shown_.end())
+                continue;
+            shown_.push_back(key);
+            pictures_.push_back({p.texture, p.name, {}, true});
+        }
     }
     std::vector<ScenePicture> Take() { return std::move(pictures_); }
 
 private:
-    std::set<std::tuple<bool, std::string, int, int, int, int>> seen_;
-    std::set<std::pair<bool, std::string>> shown_, left_;
+    static std::string Key(bool texture, const std::string& name) {
+        return (texture ? "t" : "s") + name;
+    }
+    std::vector<std::string> shown_, left_;
     std::vector<ScenePicture> pictures_;
 };
 
@@ -95,13 +110,14 @@ public:
         // The patient templates: one is copied for the level, the others never show.
         for (const auto* level : world.FindAll<wardlark::LevelManager>(true))
             for (const auto& character : level->characters)
-                if (const GameObject* object = character.get()) templates_.insert(object);
+                if (const GameObject* object = character.get()) templates_.push_back(object);
     }
 
     void Walk(const Transform& t, bool shown) {
         const GameObject& object = t.gameObject();
         if (object.pendingDestroy()) return;
-        shown = shown && !templates_.count(&object);
+        shown =
+            shown && std::find(templates_.begin(), templates_.end(), &object) == templates_.end();
         const auto* patient = object.GetComponent<wardlark::PatientPicture>();
         if (const auto* image = object.GetComponent<Image>()) {
             const Sprite* sprite = patient ? ForPatient(patient->sprites) : &image->sprite;
@@ -111,13 +127,12 @@ public:
         if (patient)
             for (const Sprite& other : patient->sprites)
                 out_.Leave(false, other.name);
-        if (const auto* raw = object.GetComponent<RawImage>())
-            shown ? out_.Add(true, raw->texture.name, SizeOf(object, geometry_))
-                  : out_.Leave(true, raw->texture.name);
-        if (const auto* effect = object.GetComponent<ParticleEffect>()) {
+        const auto* raw = object.GetComponent<RawImage>();
+        if (raw && shown) out_.Add(true, raw->texture.name, SizeOf(object, geometry_));
+        const auto* effect = object.GetComponent<ParticleEffect>();
+        if (effect && shown) {
             const float typical = effect->size * geometry_.PixelsPerWorldUnit();
-            shown ? out_.Add(false, effect->sprite.name, {typical, typical, typical, typical})
-                  : out_.Leave(false, effect->sprite.name);
+            out_.Add(false, effect->sprite.name, {typical, typical, typical, typical});
         }
         if (const auto* animator = object.GetComponent<Animator>())
             AddAnimated(object, *animator, geometry_, out_, shown);
@@ -129,7 +144,7 @@ public:
 
 private:
     const ViewGeometry& geometry_;
-    std::set<const GameObject*> templates_;
+    std::vector<const GameObject*> templates_;
     Collected out_;
 };
 
@@ -148,18 +163,8 @@ std::vector<ScenePicture> ScenePictures(const World& world, const ViewGeometry& 
     Walker walker(world, geometry);
     for (const Transform* root : world.Roots())
         walker.Walk(*root, true);
-    for (const ScenePicture& p : named)
-        walker.out().AddNamed(p);
+    walker.out().AddNamed(named);
     return walker.out().Take();
-}
-
-std::vector<const void*> SceneLabels(const World& world) {
-    std::vector<const void*> labels;
-    world.Walk([&](GameObject& object) {
-        if (const auto* text = object.GetComponent<Text>()) labels.push_back(text);
-        return false;
-    });
-    return labels;
 }
 
 void NoteNamedPictures() {

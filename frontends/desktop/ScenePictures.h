@@ -35,10 +35,6 @@ struct ScenePicture {
 std::vector<ScenePicture> ScenePictures(const World& world, const ViewGeometry& geometry,
                                         const std::vector<ScenePicture>& named = {});
 
-// The text labels of the objects in `world`, active or not (the owners TextCache knows
-// them by).
-std::vector<const void*> SceneLabels(const World& world);
-
 // Notes the sprites and textures that the scenes and prefabs being built name (from any
 // thread); NamedPictures hands over those noted since it was last called.
 void NoteNamedPictures();

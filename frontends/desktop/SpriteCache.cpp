@@ -5,12 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Png.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <malloc.h>
 #include <thread>
 
 namespace wl::desktop {
@@ -281,18 +281,16 @@ std::optional<RasterImage> SpriteCache::Render(Picture& picture, int w, int h, s
 
 SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& name) {
     Picture picture;
-    const std::filesystem::path base = std::filesystem::path(root_) / folder;
-    std::error_code ec;
-    if (name.find("..") == std::string::npos &&
-        std::filesystem::exists(base / (name + ".svg"), ec)) {
+    const std::string base = root_ + "/" + folder + "/" + name;
+    const bool plain = name.find("..") == std::string::npos;
+    if (plain && access((base + ".svg").c_str(), F_OK) == 0) {
         // Read when first rasterised (in Prepare, the pictures of a scene on several threads);
         // one that cannot be read is reported then.
-        picture.svgFile = (base / (name + ".svg")).string();
+        picture.svgFile = base + ".svg";
         return picture;
     }
-    if (name.find("..") == std::string::npos &&
-        std::filesystem::exists(base / (name + ".png"), ec)) {
-        auto png = Png::Read(base / (name + ".png"));
+    if (plain && access((base + ".png").c_str(), F_OK) == 0) {
+        auto png = Png::Read(base + ".png");
         RasterImage image;
         if (png.ok) {
             image.width = png.value.width;
@@ -375,7 +373,6 @@ void SpriteCache::EndFrame() {
     // The scene's first frame is on the screen: the pictures it can show are made now.
     if (!sceneThreads_.empty() && !sceneGo_) {
         sceneGo_ = true;
-        sceneGo_.notify_all();
     }
     UploadScene();
     UploadResized();
@@ -482,16 +479,17 @@ void SpriteCache::PrepareScene(const std::vector<ScenePicture>& pictures,
         std::vector<TextureSize> sizes;
     };
     std::vector<Plan> plans;
-    std::map<Picture*, std::size_t> planOf;
     for (const ScenePicture& p : pictures) {
         const char* folder = p.texture ? "textures" : "sprites";
         Picture& picture = Find(p.texture ? textures_ : sprites_, folder, p.name);
         if (picture.failed || picture.svgFile.empty()) continue; // a bitmap has its texture
         picture.variants.reserve(kKeptVariants);
         picture.wanted.reserve(kKeptWanted);
-        auto [at, added] = planOf.emplace(&picture, plans.size());
-        if (added) plans.push_back({&picture, folder, false, {}});
-        Plan& plan = plans[at->second];
+        auto at = std::find_if(plans.begin(), plans.end(),
+                               [&](const Plan& plan) { return plan.picture == &picture; });
+        const bool added = at == plans.end();
+        if (added) at = plans.insert(at, {&picture, folder, false, {}});
+        Plan& plan = *at;
         if (p.ownSize) {
             // Named by a component: shown later, at its document's size, unless an object
             // shows it already.
@@ -553,7 +551,9 @@ void SpriteCache::PrepareScene(const std::vector<ScenePicture>& pictures,
 }
 
 void SpriteCache::SceneWork() {
-    sceneGo_.wait(false);
+    // Idle only while the scene's first frame is drawn.
+    while (!sceneGo_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     while (!sceneStop_) {
         while (sceneWaitingPixels_.load() > kMaxWaitingPixels && !sceneStop_)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -565,7 +565,6 @@ void SpriteCache::SceneWork() {
         MakeSceneJob(job);
         sceneWaitingPixels_ += PixelsOf(job.width, job.height, job.sizes);
         job.state = SceneJob::kMade;
-        job.state.notify_all();
     }
 }
 
@@ -611,8 +610,9 @@ void SpriteCache::UploadScene(Picture* waitFor) {
             sceneWaitingPixels_ += PixelsOf(job.width, job.height, job.sizes);
             job.state = SceneJob::kMade;
         }
-        for (int s = job.state.load(); s == SceneJob::kMaking; s = job.state.load())
-            job.state.wait(s);
+        // Another thread is making it (a picture drawn before its turn came): not for long.
+        while (job.state.load() == SceneJob::kMaking)
+            std::this_thread::yield();
         UploadSceneJob(job);
         return;
     }
@@ -625,24 +625,14 @@ void SpriteCache::UploadScene(Picture* waitFor) {
         pixels += PixelsOf(job.width, job.height, job.sizes);
         UploadSceneJob(job);
     }
-    if (sceneLeft_ == 0)
-        for (std::thread& t : sceneThreads_)
-            t.join();
-    if (sceneLeft_ == 0) {
-        sceneThreads_.clear();
-        // The pixels of the scene's pictures are textures now: the memory they took is
-        // handed back to the system (on the resizing thread, not in a frame).
-        {
-            const std::lock_guard lock(resizeLock_);
-            trimWanted_ = true;
-        }
-        resizeWake_.notify_one();
-    }
+    if (sceneLeft_ > 0) return;
+    for (std::thread& t : sceneThreads_)
+        t.join();
+    sceneThreads_.clear();
 }
 
 void SpriteCache::FinishScene() {
     sceneGo_ = true;
-    sceneGo_.notify_all();
     for (SceneJob& job : sceneJobs_)
         if (job.picture && job.picture->sceneJob == &job) UploadScene(job.picture);
     UploadScene();
@@ -651,7 +641,6 @@ void SpriteCache::FinishScene() {
 void SpriteCache::StopScene() {
     sceneStop_ = true;
     sceneGo_ = true;
-    sceneGo_.notify_all();
     for (std::thread& t : sceneThreads_)
         t.join();
     sceneThreads_.clear();
@@ -685,17 +674,8 @@ bool SpriteCache::AskResize(Picture& picture, int w, int h) {
 void SpriteCache::ResizeWork() {
     std::unique_lock lock(resizeLock_);
     for (;;) {
-        resizeWake_.wait(lock, [&] {
-            return resizeStop_ || trimWanted_ || (resizeCount_ > 0 && !resizedReady_);
-        });
+        resizeWake_.wait(lock, [&] { return resizeStop_ || (resizeCount_ > 0 && !resizedReady_); });
         if (resizeStop_) return;
-        if (trimWanted_) {
-            trimWanted_ = false;
-            lock.unlock();
-            malloc_trim(0);
-            lock.lock();
-            continue;
-        }
         const ResizeRequest r = resizeQueue_[0];
         std::move(resizeQueue_.begin() + 1, resizeQueue_.begin() + resizeCount_,
                   resizeQueue_.begin());

@@ -226,7 +226,6 @@ private:
     bool resizedReady_ = false; // resized_ holds resizedFor_'s pixels
     bool resizing_ = false;     // resizer_ is making one
     bool resizeStop_ = false;
-    bool trimWanted_ = false; // the scene's pictures are uploaded: free memory goes back
     RasterImage resized_;
     std::thread resizer_;
     std::vector<FirstPicture> firstFrame_;

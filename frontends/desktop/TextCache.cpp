@@ -93,14 +93,6 @@ int TextCache::TextureCount() const {
     return n;
 }
 
-void TextCache::Reserve(const std::vector<const void*>& owners) {
-    for (const void* owner : owners) {
-        Label& label = labels_[owner];
-        if (label.text.capacity() < kLineRoom) label.text.reserve(kLineRoom);
-        label.lastUsed = frame_;
-    }
-}
-
 void TextCache::EndFrame() {
     ++frame_;
     for (auto it = labels_.begin(); it != labels_.end();) {

@@ -3,8 +3,8 @@
 // that the renderer tints with the label's colour. One texture per label,
 // made again only when its text, size, wrap width or alignment changes; a
 // label not drawn for a few seconds loses its texture, and is forgotten after a
-// minute. The labels a scene can show get their places when it loads (Reserve),
-// so that a label shown while the scene plays allocates nothing of its own.
+// minute: a label shown again meanwhile, or given a new text of a line or so,
+// allocates nothing of its own.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -12,7 +12,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace wl::desktop {
 
@@ -34,9 +33,6 @@ public:
     // or when the font cannot be read (reported once).
     Rendered Get(const void* owner, std::string_view text, int pixelSize, int wrapWidth,
                  LineAlign align);
-
-    // Places for the labels of these owners (a loaded scene's), each with room for a line.
-    void Reserve(const std::vector<const void*>& owners);
 
     void EndFrame();
     int TextureCount() const;
