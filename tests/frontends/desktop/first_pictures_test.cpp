@@ -466,13 +466,15 @@ TEST_F(SpriteTextures, ASizeSettledAtWhilePlayingIsMadeOnAnotherThread) {
     cache.FinishScene();
     ASSERT_EQ(cache.RasterisedCount(), 1);
     const DrawSize grown{150, 150, 100, 100};
-    for (int frame = 0; frame < 20; ++frame) {
+    bool asked = false;
+    for (int frame = 0; frame < 20 && !asked; ++frame) {
         EXPECT_EQ(Width(cache.Sprite("ring", grown)), TextureSide(100)) << "frame " << frame;
         EXPECT_EQ(cache.RasterisedCount(), 1) << "rasterised while drawing, frame " << frame;
         cache.EndFrame();
-        if (cache.ResizesWaiting()) break;
+        // On a busy machine the other thread may be done within this very call.
+        asked = cache.ResizesWaiting() || cache.RasterisedCount() == 2;
     }
-    ASSERT_TRUE(cache.ResizesWaiting());
+    ASSERT_TRUE(asked) << "the settled size was never asked for";
     for (int i = 0; i < 5000 && cache.ResizesWaiting(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         cache.EndFrame();
