@@ -788,7 +788,7 @@ GUMS = (360, 520, 262, 330)
 
 
 def inside_teeth(k):
-    """The upper and lower teeth: (x, y, width, height, points down) of each."""
+    """The upper and lower teeth: (x, y, width, height) of each, upper ones hanging down."""
     cx, cy = GUMS[0], GUMS[1]
     upper_y, lower_y = cy - 200, cy + 120
     upper = [(cx - 208 + 70 * i, upper_y, 56, 68) for i in range(6)]
@@ -803,6 +803,7 @@ def inside_teeth(k):
 
 
 def tooth(x, y, w, h, down, fang=False):
+    """One tooth in the box (x, y, w, h), its edge down (upper row) or up; a fang is pointed."""
     if fang:
         tip = y + h + 26 if down else y - 26
         base = y if down else y + h
