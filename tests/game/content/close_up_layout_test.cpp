@@ -4,19 +4,23 @@
 // over a target of the patient's tools, and in every panel a tool opens no
 // button of the panel lies over the panel's own targets. Places are read from
 // the real "Level" scene as the screen shows them: a phase view slides to the
-// middle of the screen when its phase comes.
+// middle of the screen when its phase comes. And every picture of a patient in
+// the views and panels is the patient's own.
 #include "CaseName.h"
 #include "LevelSceneFixture.h"
 
+#include "engine/core/Assets.h"
 #include "engine/physics/Zone.h"
 #include "engine/physics/ZoneShape.h"
 #include "engine/ui/Button.h"
+#include "game/level/PatientPicture.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/TapingItem.h"
 
 #include <fmt/format.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,6 +182,35 @@ TEST_P(CloseUpLayout, NoButtonOrBubbleLiesOverASpotToTreat) {
 
 INSTANTIATE_TEST_SUITE_P(NinePatients, CloseUpLayout, ::testing::Range(0, 9),
                          wl::test::CaseName{"Patient"});
+
+// The hand, the arm and chest, the mouth, the mouth the germs jump in, the skin
+// the needle stitches: wherever the level shows the patient, each of the nine
+// has a picture of its own, and it is there.
+TEST(CloseUps, EveryPatientHasPicturesOfItsOwn) {
+    wl::test::TestWorld w;
+    LevelScene scene(w, 0);
+    ASSERT_FALSE(scene.loadError) << *scene.loadError;
+    int pictures = 0;
+    bool inMouthGame = false, inNeedleGame = false;
+    ForEachBelow(*scene.Find("Canvas"), [&](wl::GameObject& o) {
+        const auto* picture = o.GetComponent<PatientPicture>();
+        if (!picture) return;
+        ++pictures;
+        inMouthGame = inMouthGame || IsBelow(o, *scene.Find("Canvas/PopUps/MouthBacteriaPanel"));
+        inNeedleGame = inNeedleGame || IsBelow(o, *scene.Find("Canvas/PopUps/NeedlePanel"));
+        ASSERT_EQ(picture->sprites.size(), 9u) << o.Path();
+        std::set<std::string> names;
+        for (const wl::Sprite& sprite : picture->sprites) {
+            EXPECT_TRUE(wl::AssetCatalog::Exists(wl::AssetKind::Sprite, sprite.name))
+                << o.Path() << ": " << sprite.name;
+            EXPECT_TRUE(names.insert(sprite.name).second)
+                << o.Path() << " shows " << sprite.name << " for two patients";
+        }
+    });
+    EXPECT_GE(pictures, 8);
+    EXPECT_TRUE(inMouthGame) << "the germs jump in one mouth for every patient";
+    EXPECT_TRUE(inNeedleGame) << "the needle stitches one skin for every patient";
+}
 
 } // namespace
 } // namespace wardlark::test
