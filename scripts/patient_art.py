@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the close-ups and moods of patients 1 to 8 and the phase-2 arm and
-chest of every patient as SVG sprites in assets/sprites/.
+"""Draws the close-ups and moods of patients 1 to 8, and for every patient the
+phase-2 arm and chest, the mouth close-up, the mouth bacteria game's open mouth
+and the needle game's patch of skin, as SVG sprites in assets/sprites/.
 
 Every patient is drawn from one description (its kind, colours, clothes and
 ailment) on the same skeletons as patient 0, so the targets of the level's
@@ -572,18 +573,22 @@ def body(p, mood, sick, dressed):
 # own coordinates, y down): the head fits on screen and the body stands on
 # the tool tray's top edge.
 
+# The head of the arm-and-chest view (centre and radius, in the view's own
+# coordinates): low and far enough to the left that every patient's ears, hair
+# and eyes stay clear of the top corners of the screen, where the level's home
+# and settings buttons sit.
+CHEST_HEAD = (500, 278, 118)
+
+
 def arm_chest(p):
     k = p["kind"]
+    hx, hy, r = CHEST_HEAD
     g = []
     torso = "M330,1074 L340,420 C345,360 400,330 460,320 L640,320 C700,330 752,370 760,430 L780,1074 Z"
     g.append(path(torso, p["shirt"], 10))
     g.append('<clipPath id="chest"><path d="' + torso + '"/></clipPath>')
     g.append(pattern_fill(p, "chest", 320, 320, 470, 1000))
     g.append(path(torso, "none", 10))
-    # The neck and the head on top.
-    g.append(stroke("M548,330 L548,280", p["skin"], 70))
-    r = 118
-    g.append(head(p, 548, 186, r, "idle", 0))
     # The bare arm held out: a short sleeve, the upper arm, the forearm and the fist.
     arm = "M410,400 C380,470 350,540 330,600 C310,660 290,700 272,724"
     g.append(stroke(arm, p["skin"], 104, 10))
@@ -595,7 +600,17 @@ def arm_chest(p):
     g.append(stroke("M420,380 C400,410 390,440 386,470", p["shirt"], 118, 10))
     if k in ANIMALS and k != "frog":
         g.append(ellipse(262, 768, 26, 20, p["pad"], 0, ' opacity="0.5"'))
+    # The head sits on the shoulders (the chin's shadow on the shirt), over the
+    # top of the sleeve.
+    g.append(ellipse(hx + 10, hy + r - 2, 0.7 * r, 18, "#000000", 0, ' opacity="0.12"'))
+    g.append(head(p, hx, hy, r, "idle", 0))
     return svg(720, 1280, "".join(g), skin_gradient(p))
+
+
+def chest_blink_box():
+    """The one box of every patient's blink in the arm-and-chest view."""
+    hx, hy, _ = CHEST_HEAD
+    return (hx - 84, hy - 108, 168, 144)
 
 
 # ---------------------------------------------------------------------------
@@ -605,6 +620,66 @@ def arm_chest(p):
 
 MOUTH = ("M100,200 C90,180 110,170 130,176 Q300,236 470,176 C490,170 510,180 500,200 C510,380 430,530 300,540 "
          "C170,530 90,380 100,200 Z")
+
+
+# A child's hair and face marks on the mouth close-up (600 x 600 face circle
+# round (300, 300), radius 288, with room above and at the sides): the style of
+# the patient's own hair, so that every child is known by its mouth too.
+CLOSE_UP_CAP = ("M40,170 C60,40 200,-10 300,10 C400,-10 540,40 560,170 C500,110 420,90 300,96 "
+                "C180,90 100,110 40,170 Z")
+
+
+def close_up_hair_back(p):
+    """What of the hair lies behind the face: pigtails, a ponytail."""
+    st, h = p.get("hair_style"), p.get("hair")
+    if st == "pigtails":
+        return "".join(circle(300 + sx * 280, 96, 66, h, 10) for sx in (-1, 1))
+    if st == "ponytail":
+        return path("M430,10 C600,-40 672,130 640,330 C626,420 600,470 570,500 C596,400 600,300 560,200 "
+                    "C540,150 500,110 460,90 Z", h, 10)
+    return ""
+
+
+def close_up_hair_front(p):
+    """The hair on the face: the cap, a mop of curls, the pigtails' bobbles, a tuft."""
+    st, h = p.get("hair_style"), p.get("hair")
+    if st == "curly":
+        # Curls all round the top of the head, the fringe ones over the forehead.
+        out = [path(CLOSE_UP_CAP, h, 0)]
+        for k in range(9):
+            a = math.radians(168 - k * 19.5)
+            out.append(circle(300 + 282 * math.cos(a), 290 - 282 * math.sin(a), 50, h, 8))
+        for x, y in ((132, 112), (212, 92), (300, 86), (388, 92), (468, 112)):
+            out.append(circle(x, y, 40, h, 8))
+        return "".join(out)
+    out = [path(CLOSE_UP_CAP, h, 10)]
+    if st == "boy":
+        out.append(path("M262,20 C250,-20 290,-46 316,-36 C296,-20 292,0 300,14 Z", h, 8))
+    if st == "pigtails":
+        out += [circle(300 + sx * 238, 70, 22, "#ff7fb0", 7) for sx in (-1, 1)]
+    if st == "ponytail":
+        out.append(circle(462, 60, 22, "#ffcf3f", 7))
+    return "".join(out)
+
+
+def close_up_face_marks(p):
+    """Freckles over the curly boy's nose; the bandage of the bad tooth, wrapped
+    under the jaw and knotted on top of the head."""
+    out = []
+    if p.get("hair_style") == "curly":
+        for sx in (-1, 1):
+            out += [circle(300 + sx * dx, dy, 6, "#d9835a", 0, ' opacity="0.8"')
+                    for dx, dy in ((66, 136), (88, 156), (106, 134))]
+    if p["ailment"] == "tooth":
+        band = "M500,586 C600,500 626,300 560,150 C520,70 450,30 380,24"
+        out.append(f'<path d="{band}" fill="none" stroke="{OUT}" stroke-width="62" stroke-linecap="round"/>'
+                   f'<path d="{band}" fill="none" stroke="#ffffff" stroke-width="44" stroke-linecap="round"/>'
+                   f'<path d="M596,330 C602,250 590,190 560,140" fill="none" stroke="#d8e6f2" stroke-width="8" '
+                   f'stroke-linecap="round"/>')
+        out.append(ellipse(338, 0, 52, 28, "#ffffff", 8, ' transform="rotate(-20 338 0)"') +
+                   ellipse(418, -8, 52, 28, "#ffffff", 8, ' transform="rotate(20 418 -8)"') +
+                   circle(378, 14, 20, "#ffffff", 8))
+    return "".join(out)
 
 
 MOUTH_TOP = 120
@@ -625,14 +700,13 @@ def mouth(p):
               for x in (150, 450)]
     if k == "human":
         g += [circle(x, 300, 46, p["skin"], 10) for x in (14, 586)]
+        g.append(close_up_hair_back(p))
     g.append(f'<circle cx="300" cy="300" r="288" fill="url(#face)" stroke="{OUT}" stroke-width="10"/>')
     if k == "dog":
         g += [path(f"M{300 + sx * 230},60 C{300 + sx * 330},80 {300 + sx * 320},300 {300 + sx * 270},360 "
                    f"C{300 + sx * 230},300 {300 + sx * 220},160 {300 + sx * 200},100 Z", p["ear"], 10) for sx in (-1, 1)]
     if k == "human":
-        hair = p["hair"]
-        g.append(path("M40,170 C60,40 200,-10 300,10 C400,-10 540,40 560,170 C500,110 420,90 300,96 "
-                      "C180,90 100,110 40,170 Z", hair, 10))
+        g.append(close_up_hair_front(p))
     if k in ("bear", "dog", "cat", "bunny"):
         # The nose over the mouth.
         g.append(ellipse(300, 96, 56, 38, OUT if k != "bunny" else p["pad"], 0))
@@ -643,8 +717,15 @@ def mouth(p):
                     g.append(f'<path d="M{300 + sx * 120},{150 + dy} L{300 + sx * 270},{130 + dy * 2}" '
                              f'stroke="{OUT}" stroke-width="6" stroke-linecap="round"/>')
     else:
-        g.append(ellipse(300, 56, 54, 34, p["shade"], 0))
-        g.append(ellipse(284, 46, 16, 8, "#fff", 0, ' opacity="0.6"'))
+        # A child's nose sits under the fringe, the frog's nostrils high on its face.
+        if k == "human":
+            g.append(ellipse(300, 142, 46, 28, p["shade"], 0))
+            g.append(ellipse(286, 133, 14, 7, "#fff", 0, ' opacity="0.6"'))
+        else:
+            g.append(ellipse(300, 56, 54, 34, p["shade"], 0))
+            g.append(ellipse(284, 46, 16, 8, "#fff", 0, ' opacity="0.6"'))
+    if k == "human":
+        g.append(close_up_face_marks(p))
     g.append(ellipse(70, 250, 46, 30, "#ff6f91", 0, ' opacity="0.4"'))
     g.append(ellipse(530, 250, 46, 30, "#ff6f91", 0, ' opacity="0.4"'))
     if p["ailment"] == "fever":
@@ -696,6 +777,191 @@ def mouth(p):
 
 
 # ---------------------------------------------------------------------------
+# The mouth bacteria game's close-up: deep inside the wide open mouth (gums,
+# two rows of teeth, the throat with the uvula, the tongue), 720 x 1040, the
+# gums round (360, 520) with radii 262 x 330, where the game's germs jump about.
+# Round the lips the patient's own face: its skin or fur, a muzzle, the nose,
+# hair, ears, whiskers or the frog's eyes, its kind of teeth.
+
+INSIDE_W, INSIDE_H = 720, 1040
+GUMS = (360, 520, 262, 330)
+
+
+def inside_teeth(k):
+    """The upper and lower teeth: (x, y, width, height) of each, upper ones hanging down."""
+    cx, cy = GUMS[0], GUMS[1]
+    upper_y, lower_y = cy - 200, cy + 120
+    upper = [(cx - 208 + 70 * i, upper_y, 56, 68) for i in range(6)]
+    lower = [(cx - 173 + 70 * i, lower_y, 56, 62) for i in range(5)]
+    if k == "bunny":
+        # Two long front teeth, the others small.
+        upper = [(x, y, w, 100 if i in (2, 3) else 52) for i, (x, y, w, h) in enumerate(upper)]
+    if k == "frog":
+        upper = [(x, y, w, 44) for (x, y, w, h) in upper[1:5]]
+        lower = [(x, y + 18, w, 44) for (x, y, w, h) in lower[1:4]]
+    return upper, lower
+
+
+def tooth(x, y, w, h, down, fang=False):
+    """One tooth in the box (x, y, w, h), its edge down (upper row) or up; a fang is pointed."""
+    if fang:
+        tip = y + h + 26 if down else y - 26
+        base = y if down else y + h
+        return path(f"M{x},{base} L{x + w},{base} L{x + w / 2},{tip} Z", "#ffffff", 6)
+    if down:
+        d = f"M{x},{y} L{x + w},{y} L{x + w - 4},{y + h} Q{x + w / 2},{y + h + 18} {x + 4},{y + h} Z"
+    else:
+        d = f"M{x},{y + h} L{x + w},{y + h} L{x + w - 4},{y} Q{x + w / 2},{y - 18} {x + 4},{y} Z"
+    return (path(d, "#ffffff", 6) +
+            f'<path d="M{x + 12},{y + 12} L{x + 16},{y + h - 14}" stroke="#e6f0ff" stroke-width="6" '
+            f'stroke-linecap="round"/>')
+
+
+def mouth_inside(p):
+    k = p["kind"]
+    cx, cy, grx, gry = GUMS
+    W, H = INSIDE_W, INSIDE_H
+    g = []
+    # Behind the face: ears, the frog's eyes, a child's pigtails or ponytail.
+    if k == "bear":
+        g += [circle(x, 96, 92, p["skin"], 10) + circle(x, 96, 52, p["light"], 0) for x in (96, 624)]
+    if k == "bunny":
+        g += [ellipse(x, 10, 62, 150, p["skin"], 10) + ellipse(x, 24, 30, 110, p["pad"], 0) for x in (230, 490)]
+    if k == "cat":
+        g += [path(f"M{x - 100},{220} L{x},{6} L{x + 100},{170} Z", p["skin"], 10) +
+              path(f"M{x - 56},{170} L{x},{56} L{x + 56},{146} Z", p["pad"], 0) for x in (120, 600)]
+    if k == "human" and p.get("hair_style") == "pigtails":
+        g += [circle(x, 110, 84, p["hair"], 10) for x in (88, 632)]
+    if k == "human" and p.get("hair_style") == "ponytail":
+        g.append(path("M470,40 C650,0 716,160 704,380 C700,460 680,520 650,560 C660,440 650,300 600,200 Z",
+                      p["hair"], 10))
+    # The face round the mouth, and the muzzle of an animal's snout.
+    g.append(ellipse(W / 2, H / 2, W / 2 - 6, H / 2 - 6, "url(#face)", 10))
+    if k in ("bear", "dog", "cat", "bunny"):
+        g.append(ellipse(cx, cy, 336, 452, p["light"], 0, ' opacity="0.9"'))
+    if k == "cat":
+        for dx in (-40, 0, 40):
+            g.append(f'<path d="M{cx + dx},{14} L{cx + dx},{60}" stroke="{p["shade"]}" stroke-width="16" '
+                     f'stroke-linecap="round"/>')
+    if k == "dog":
+        g += [path(f"M{cx + sx * 230},{30} C{cx + sx * 380},{60} {cx + sx * 370},{420} {cx + sx * 330},{640} "
+                   f"C{cx + sx * 300},{520} {cx + sx * 290},{300} {cx + sx * 210},{120} Z", p["ear"], 10)
+              for sx in (-1, 1)]
+    if k == "human":
+        # The fringe, cut off by the close-up.
+        style = p.get("hair_style")
+        g.append(f'<clipPath id="top"><ellipse cx="{W / 2}" cy="{H / 2}" rx="{W / 2 - 6}" ry="{H / 2 - 6}"/>'
+                 f'</clipPath>')
+        if style == "curly":
+            curls = "".join(circle(30 + 66 * i, 34 + (12 if i % 2 else 0), 48, p["hair"], 8) for i in range(11))
+            g.append(f'<g clip-path="url(#top)">{curls}</g>')
+        else:
+            g.append(f'<g clip-path="url(#top)">' +
+                     path("M0,0 L720,0 L720,60 C600,90 480,66 360,76 C240,66 120,90 0,60 Z", p["hair"], 10) +
+                     '</g>')
+        if style == "pigtails":
+            g += [circle(x, 64, 22, "#ff7fb0", 7) for x in (150, 570)]
+        if p["ailment"] == "tooth":
+            band = "M560,1000 C690,820 720,400 650,150"
+            g.append(f'<path d="{band}" fill="none" stroke="{OUT}" stroke-width="70" stroke-linecap="round"/>'
+                     f'<path d="{band}" fill="none" stroke="#ffffff" stroke-width="52" stroke-linecap="round"/>')
+    # Cheeks, and the curly boy's freckles.
+    g += [ellipse(x, 250, 40, 26, "#ff6f91", 0, ' opacity="0.4"') for x in (104, 616)]
+    if p.get("hair_style") == "curly":
+        for sx in (-1, 1):
+            g += [circle(cx + sx * dx, dy, 6, "#d9835a", 0, ' opacity="0.8"') for dx, dy in ((80, 100), (100, 122),
+                                                                                          (118, 98))]
+    # The lips, and the gums inside them.
+    lip = p["shade"] if k == "frog" else "#ff5a78"
+    g.append(ellipse(cx, cy, grx + 38, gry + 60, lip, 8))
+    g.append(ellipse(cx, cy, grx, gry, "url(#gum)", 0))
+    g.append(ellipse(cx, cy - 10, 210, 200, "url(#throat)", 6))
+    if p["ailment"] == "throat":
+        g.append(ellipse(cx, cy - 10, 150, 140, "#ff3b3b", 0, ' opacity="0.35"'))
+    g.append(path(f"M{cx - 20},{cy - 200} Q{cx},{cy - 150} {cx + 20},{cy - 200} Q{cx + 20},{cy - 120} {cx},{cy - 100} "
+                  f"Q{cx - 20},{cy - 120} {cx - 20},{cy - 200} Z", "#ff6b81", 6))
+    g.append(path(f"M{cx - 170},{cy + 190} Q{cx},{cy - 10} {cx + 170},{cy + 190} Q{cx + 160},{cy + 310} {cx},{cy + 320} "
+                  f"Q{cx - 160},{cy + 310} {cx - 170},{cy + 190} Z", "url(#tongue)", 7))
+    g.append(f'<path d="M{cx},{cy + 110} L{cx},{cy + 250}" stroke="#e0566f" stroke-width="6" stroke-linecap="round"/>')
+    g.append(ellipse(cx - 70, cy + 170, 30, 14, "#ffc4cf", 0, ' opacity="0.7"'))
+    upper, lower = inside_teeth(k)
+    fangs = k in ("bear", "cat", "dog")
+    for i, (x, y, w, h) in enumerate(upper):
+        g.append(tooth(x, y, w, h, True, fangs and i in (0, len(upper) - 1)))
+    for i, (x, y, w, h) in enumerate(lower):
+        g.append(tooth(x, y, w, h, False, fangs and i in (0, len(lower) - 1)))
+    # The nose, over the top lip.
+    if k in ("bear", "dog", "cat", "bunny"):
+        colour = OUT if k in ("bear", "dog") else p["pad"]
+        g.append(ellipse(cx, 104, 70 if k in ("bear", "dog") else 48, 44 if k in ("bear", "dog") else 32, colour, 8))
+        g.append(ellipse(cx - 18, 92, 18, 9, "#fff", 0, ' opacity="0.5"'))
+        if k in ("cat", "bunny"):
+            for sx in (-1, 1):
+                for dy in (-18, 18):
+                    g.append(f'<path d="M{cx + sx * 90},{110 + dy} L{cx + sx * 330},{80 + dy * 2.5}" '
+                             f'stroke="{OUT}" stroke-width="6" stroke-linecap="round"/>')
+    elif k == "frog":
+        g += [ellipse(cx + dx, 90, 12, 8, OUT, 0) for dx in (-40, 40)]
+    else:
+        g.append(ellipse(cx, 110, 50, 32, p["shade"], 0))
+        g.append(ellipse(cx - 14, 100, 14, 7, "#fff", 0, ' opacity="0.6"'))
+    if k == "frog":
+        g += [circle(x, 84, 84, p["skin"], 10) + circle(x, 90, 40, OUT, 0) + circle(x - 14, 74, 13, "#fff", 0)
+              for x in (150, 570)]
+    g.append(f'<path d="M{cx - 290},{cy - 40} Q{cx},{cy - 420} {cx + 290},{cy - 40}" fill="none" stroke="#ffffff" '
+             f'stroke-width="14" stroke-linecap="round" opacity="0.25"/>')
+    defs = (f'<radialGradient id="face" cx="0.5" cy="0.45" r="0.6"><stop offset="0.6" stop-color="{p["skin"]}"/>'
+            f'<stop offset="1" stop-color="{p["shade"]}"/></radialGradient>'
+            '<radialGradient id="gum" cx="0.5" cy="0.45" r="0.6"><stop offset="0" stop-color="#c2325a"/>'
+            '<stop offset="1" stop-color="#ff7893"/></radialGradient>'
+            '<radialGradient id="throat" cx="0.5" cy="0.45" r="0.6"><stop offset="0" stop-color="#5e1236"/>'
+            '<stop offset="1" stop-color="#a8285a"/></radialGradient>'
+            '<radialGradient id="tongue" cx="0.45" cy="0.3" r="0.8"><stop offset="0.2" stop-color="#ff9eb1"/>'
+            '<stop offset="1" stop-color="#f0607d"/></radialGradient>')
+    return svg(W, H, "".join(g), defs)
+
+
+# ---------------------------------------------------------------------------
+# The needle game's patch of skin, 600 x 600: the patient's own skin or fur,
+# with its freckles, fur, stripes, spots or patch kept to the edge, clear of the
+# cut that lies across the middle.
+
+def skin_patch(p):
+    k = p["kind"]
+    g = ['<circle cx="300" cy="310" r="286" fill="#000" opacity="0.15"/>',
+         f'<circle cx="300" cy="300" r="286" fill="url(#skin)" stroke="{OUT}" stroke-width="8"/>',
+         '<clipPath id="patch"><circle cx="300" cy="300" r="282"/></clipPath>']
+    marks = []
+    if k == "human":
+        marks += [circle(x, y, r, p["shade"], 0, ' opacity="0.6"') for x, y, r in ((130, 420, 9), (460, 190, 7),
+                                                                                    (430, 450, 8))]
+    if k == "cat":
+        for y in (60, 130, 470, 540):
+            marks.append(f'<path d="M40,{y} Q300,{y + (30 if y < 300 else -30)} 560,{y}" fill="none" '
+                         f'stroke="{p["shade"]}" stroke-width="30" stroke-linecap="round" opacity="0.55"/>')
+    if k == "frog":
+        marks += [circle(x, y, r, p["shade"], 0, ' opacity="0.6"') for x, y, r in ((120, 150, 34), (470, 130, 26),
+                                                                                    (110, 450, 24), (450, 470, 38),
+                                                                                    (300, 80, 18))]
+    if k == "dog":
+        marks.append(ellipse(150, 150, 150, 110, p["ear"], 0, ' opacity="0.85" transform="rotate(-30 150 150)"'))
+    if k in ("bear", "dog", "bunny", "cat"):
+        # Tufts of fur round the edge.
+        colour = "#ffffff" if k == "bunny" else p["shade"]
+        for i in range(14):
+            a = math.radians(i * 360 / 14 + 8)
+            x, y = 300 + 236 * math.cos(a), 300 + 236 * math.sin(a)
+            marks.append(f'<path d="M{x - 14:.0f},{y + 8:.0f} q14,-30 28,-4" fill="none" stroke="{colour}" '
+                         f'stroke-width="7" stroke-linecap="round" opacity="0.7"/>')
+    g.append(f'<g clip-path="url(#patch)">{"".join(marks)}</g>')
+    g.append('<ellipse cx="200" cy="160" rx="70" ry="34" fill="#fff" opacity="0.3" transform="rotate(-25 200 160)"/>')
+    defs = (f'<radialGradient id="skin" cx="0.42" cy="0.35" r="0.7"><stop offset="0.1" stop-color="{p["light"]}"/>'
+            f'<stop offset="0.55" stop-color="{p["skin"]}"/><stop offset="1" stop-color="{p["shade"]}"/>'
+            f'</radialGradient>')
+    return svg(600, 600, "".join(g), defs)
+
+
+# ---------------------------------------------------------------------------
 # Blinks: closed eyelids in the skin's colour, laid over the open eyes of a
 # head for a moment (the head of the arm-and-chest view, and the whole body's
 # head for the moods that keep their eyes open).
@@ -742,17 +1008,19 @@ def main():
     for n, p in PATIENTS.items():
         write(f"patient{n}_arm_chest", arm_chest(p))
         # One box for every patient: the view's blink object is shared.
-        text, box = blink(p, 548, 186, 118, (464, 78, 168, 144))
+        text, box = blink(p, *CHEST_HEAD, chest_blink_box())
         write(f"patient{n}_blink_chest", text)
         cx, cy, r = body_head(p)
         text, body_box = blink(p, cx, cy, r)
         write(f"patient{n}_blink", text)
         places.append((n, box, body_box))
+        write(f"patient{n}_mouth", mouth(p))
+        write(f"patient{n}_mouth_inside", mouth_inside(p))
+        write(f"patient{n}_skin", skin_patch(p))
         if n == 0:
-            continue  # patient 0's other pictures are drawn by hand
+            continue  # patient 0's hands and moods are drawn by hand
         write(f"patient{n}_hand_front", hand(p, back=False))
         write(f"patient{n}_hand_back", hand(p, back=True))
-        write(f"patient{n}_mouth", mouth(p))
         write(f"patient{n}_sad", body(p, "sad", 2, False))
         write(f"patient{n}_idle", body(p, "idle", 1, False))
         write(f"patient{n}_happy", body(p, "happy", 0, False))
