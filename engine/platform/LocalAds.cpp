@@ -12,11 +12,11 @@ namespace {
 constexpr double kCountdownDone = 1e-6;
 
 // A full-screen test ad with its close button.
-AdOverlay FullScreenAd(OverlayKind kind, std::string title, std::string text) {
+AdOverlay FullScreenAd(OverlayKind kind, std::string_view title, std::string_view text) {
     AdOverlay o;
     o.kind = kind;
-    o.title = std::move(title);
-    o.text = std::move(text);
+    o.title = title;
+    o.text = text;
     o.rect = AdOverlays::FullScreen();
     o.buttons.push_back(AdOverlays::CloseButton());
     return o;
@@ -254,38 +254,46 @@ int LocalAdSdk::LiveAppOpenAds() const {
 
 // ---- the wrapper ----
 
-LocalAdsWrapper::LocalAdsWrapper(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {}
+LocalAdsWrapper::LocalAdsWrapper(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {
+    rewardedWaiting_.reserve(4);
+}
 
 void LocalAdsWrapper::Initialize() {
     initialized_ = true;
 }
 
+// The deferred calls and button handlers below hold only `this` (one pointer
+// fits in a std::function without a heap block); what they need besides is
+// kept here: the open full-screen ad's overlay and the rewarded videos' answers.
 void LocalAdsWrapper::ShowInterstitial() {
     if (!initialized_ || core_->settings.interstitial != "fill") return;
     core_->calls.Post(core_->settings.callbackDelayFrames, [this] {
         // One full-screen ad at a time, as the networks do.
         if (core_->overlays.ModalOpen()) return;
         ++interstitials_;
-        AdOverlay o =
-            FullScreenAd(OverlayKind::Interstitial, "Interstitial", "Tap X to go back to the game");
-        auto id = std::make_shared<int>(0);
-        *id = core_->overlays.Open(
-            std::move(o), [this, id](int) { core_->overlays.Close(*id); }, AdOverlays::kClose,
-            core_->settings.interstitialAutoCloseSeconds);
+        interstitialOverlay_ = core_->overlays.Open(
+            FullScreenAd(OverlayKind::Interstitial, "Interstitial", "Tap X to go back to the game"),
+            [this](int) {
+                core_->overlays.Close(interstitialOverlay_);
+                interstitialOverlay_ = 0;
+            },
+            AdOverlays::kClose, core_->settings.interstitialAutoCloseSeconds);
     });
 }
 
 void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinished) {
     const int delay = core_->settings.callbackDelayFrames;
+    // Every request is answered by a call posted now with the same delay, so
+    // the calls run in the order of the requests and take the answers in turn.
+    rewardedWaiting_.push_back(std::move(onFinished));
     if (!initialized_ || core_->settings.rewarded != "fill") {
-        core_->calls.Post(delay, [done = std::move(onFinished)] {
-            if (done) done(false);
-        });
+        core_->calls.Post(delay, [this] { Answer(TakeWaiting(), false); });
         return;
     }
-    core_->calls.Post(delay, [this, done = std::move(onFinished)] {
+    core_->calls.Post(delay, [this] {
+        std::function<void(bool)> done = TakeWaiting();
         if (core_->overlays.ModalOpen()) {
-            if (done) done(false);
+            Answer(std::move(done), false);
             return;
         }
         ++rewarded_;
@@ -294,19 +302,32 @@ void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinis
                                    "Watch to the end for the reward");
         o.countdown = length;
         o.countdownLength = length;
-        auto id = std::make_shared<int>(0);
         const double autoAfter =
             core_->settings.rewardedAutoAnswer == "complete" ? length + 0.05 : length / 2;
-        *id = core_->overlays.Open(
+        rewardedShowing_ = std::move(done);
+        rewardedOverlay_ = core_->overlays.Open(
             std::move(o),
-            [this, id, done](int) {
-                const AdOverlay* shown = core_->overlays.Find(*id);
+            [this](int) {
+                const AdOverlay* shown = core_->overlays.Find(rewardedOverlay_);
                 const bool earned = shown && shown->countdown <= kCountdownDone;
-                core_->overlays.Close(*id);
-                if (done) done(earned);
+                core_->overlays.Close(rewardedOverlay_);
+                rewardedOverlay_ = 0;
+                Answer(std::move(rewardedShowing_), earned);
             },
             AdOverlays::kClose, autoAfter);
     });
+}
+
+std::function<void(bool)> LocalAdsWrapper::TakeWaiting() {
+    if (rewardedWaiting_.empty()) return {};
+    std::function<void(bool)> done = std::move(rewardedWaiting_.front());
+    rewardedWaiting_.erase(rewardedWaiting_.begin());
+    return done;
+}
+
+void LocalAdsWrapper::Answer(std::function<void(bool)> done, bool earned) {
+    // `done` was moved out of the kept lists first: it may ask for the next video.
+    if (done) done(earned);
 }
 
 bool LocalAdsWrapper::IsRewardedVideoReady() const {

@@ -66,11 +66,18 @@ public:
     bool MediumRectangleShowing() const { return mrec_ != 0; }
 
 private:
+    std::function<void(bool)> TakeWaiting();
+    static void Answer(std::function<void(bool)> done, bool earned);
+
     std::shared_ptr<LocalCore> core_;
     bool initialized_ = false;
     int interstitials_ = 0;
     int rewarded_ = 0;
-    int mrec_ = 0; // overlay id of the medium-rectangle banner, 0 when hidden
+    int mrec_ = 0;                // overlay id of the medium-rectangle banner, 0 when hidden
+    int interstitialOverlay_ = 0; // the interstitial showing, 0 when none
+    int rewardedOverlay_ = 0;     // the rewarded video showing, 0 when none
+    std::function<void(bool)> rewardedShowing_;              // its answer
+    std::vector<std::function<void(bool)>> rewardedWaiting_; // answers of requests not yet due
 };
 
 } // namespace wl
