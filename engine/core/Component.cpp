@@ -31,8 +31,8 @@ void Component::SetEnabled(bool enabled) {
         w.Disable(*this);
 }
 
-bool Component::StartSequence(Sequence sequence, std::string name) {
-    return world().StartSequence(*this, std::move(sequence), std::move(name));
+bool Component::StartSequence(Sequence sequence, std::string_view name) {
+    return world().StartSequence(*this, std::move(sequence), name);
 }
 
 bool Component::StartSequence(std::string_view name, const OpArg& arg) {
@@ -47,7 +47,7 @@ bool Component::StartSequence(std::string_view name, const OpArg& arg) {
         Log::Errorf("{}: operation '{}' is not a sequence", DebugName(), name);
         return false;
     }
-    return StartSequence(std::move(*seq), std::string(name));
+    return StartSequence(std::move(*seq), name);
 }
 
 void Component::StopAllSequences() {
@@ -65,7 +65,7 @@ bool Component::Invoke(std::string_view name, const OpArg& arg) {
     if (!op) return false;
     std::optional<Sequence> seq;
     GuardedCall(*this, name, [&] { seq = op->call(*this, arg); });
-    if (seq) StartSequence(std::move(*seq), std::string(name));
+    if (seq) StartSequence(std::move(*seq), name);
     return true;
 }
 

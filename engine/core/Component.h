@@ -86,7 +86,7 @@ public:
     // ---- timed sequences ----
     // Starts `sequence` (its first segment runs inside this call). Refused with
     // an error line when the object is not active. Returns false when refused.
-    bool StartSequence(Sequence sequence, std::string name = {});
+    bool StartSequence(Sequence sequence, std::string_view name = {});
     // Starts the sequence returned by the bound operation `name`, under that name.
     bool StartSequence(std::string_view name, const OpArg& arg = {});
     void StopAllSequences();

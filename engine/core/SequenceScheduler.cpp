@@ -24,7 +24,7 @@ void SequenceScheduler::Clear() {
     sequences_.clear();
 }
 
-bool SequenceScheduler::Start(Component& owner, Sequence sequence, std::string name) {
+bool SequenceScheduler::Start(Component& owner, Sequence sequence, std::string_view name) {
     if (!sequence.valid()) return false;
     if (!owner.gameObject().activeInHierarchy()) {
         Log::Errorf("cannot start sequence '{}' of {}: the object is not active", name,

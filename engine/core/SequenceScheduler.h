@@ -44,7 +44,7 @@ public:
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
 
     // Runs the first segment at once. The owner's object must be active.
-    bool Start(Component& owner, Sequence sequence, std::string name);
+    bool Start(Component& owner, Sequence sequence, std::string_view name);
     // Every sequence of `owner`, or those named `name`; a running one ends at its next wait.
     void Stop(const Component& owner, std::optional<std::string_view> name);
     int Count(const Component& owner) const;
