@@ -27,6 +27,7 @@ class Component;
 
 namespace detail {
 std::size_t NextCastId();
+std::size_t CastIdCount(); // how many cast ids were handed out
 template <class T> std::size_t CastId() {
     static const std::size_t id = NextCastId();
     return id;

@@ -38,7 +38,8 @@ struct SequenceState {
 
 class SequenceScheduler {
 public:
-    explicit SequenceScheduler(World& world) : world_(world) {}
+    // Makes a stock of spare states, so that starting sequences during play allocates nothing.
+    explicit SequenceScheduler(World& world);
     ~SequenceScheduler() { Clear(); }
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;

@@ -352,6 +352,9 @@ void World::SnapshotOrder() {
 void World::SnapshotStarted() {
     const auto& order = ExecutionOrder();
     if (startedDirty_) {
+        // Room for every component: those starting during play fit in it.
+        started_.reserve(order.size());
+        snapshot_.reserve(order.size());
         started_.clear();
         for (Component* c : order)
             if (c->live_ || c->started_) started_.push_back(c);
