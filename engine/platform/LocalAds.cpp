@@ -39,18 +39,34 @@ template <class F, class... A> void Fire(const F& handler, A&&... args) {
 
 class LocalBannerView : public BannerView, public std::enable_shared_from_this<LocalBannerView> {
 public:
-    LocalBannerView(std::weak_ptr<LocalCore> core, AdSize size, AdPosition position)
-        : core_(std::move(core)), size_(size), position_(position) {}
+    LocalBannerView(std::weak_ptr<LocalCore> core, LocalAdSdk* sdk, int serial, AdSize size,
+                    AdPosition position)
+        : core_(std::move(core)), sdk_(sdk), serial_(serial), size_(size), position_(position) {}
+
+    int Serial() const { return serial_; }
+    // The answer to LoadAd, unless the view was destroyed meanwhile.
+    void Answer() {
+        if (destroyed_) return;
+        auto core = core_.lock();
+        if (!core) return;
+        const std::string& outcome = size_ == AdSize::Banner ? core->settings.bannerLoad
+                                                             : core->settings.mediumRectangleLoad;
+        if (outcome == "fill") {
+            loaded_ = true;
+            Refresh();
+            Fire(onAdLoaded);
+        } else {
+            Fire(onAdFailedToLoad, LoadError(outcome));
+        }
+    }
 
     void LoadAd(const AdRequest&) override {
         auto core = core_.lock();
         if (!core || destroyed_) return;
-        std::weak_ptr<LocalBannerView> self = weak_from_this();
-        core->calls.Post(core->settings.callbackDelayFrames, [self] {
-            auto view = self.lock();
-            if (!view || view->destroyed_) return;
-            view->Answer();
-        });
+        // The call names the view by its number (two plain words fit in the
+        // call without a heap block); a view gone by then is not found.
+        core->calls.Post(core->settings.callbackDelayFrames,
+                         [sdk = sdk_, serial = serial_] { sdk->AnswerBanner(serial); });
     }
     void Show() override {
         showing_ = true;
@@ -80,19 +96,6 @@ public:
     }
 
 private:
-    void Answer() {
-        auto core = core_.lock();
-        if (!core) return;
-        const std::string& outcome = size_ == AdSize::Banner ? core->settings.bannerLoad
-                                                             : core->settings.mediumRectangleLoad;
-        if (outcome == "fill") {
-            loaded_ = true;
-            Refresh();
-            Fire(onAdLoaded);
-        } else {
-            Fire(onAdFailedToLoad, LoadError(outcome));
-        }
-    }
     // The overlay is there while the view is loaded, shown and not destroyed.
     void Refresh() {
         auto core = core_.lock();
@@ -117,6 +120,8 @@ private:
     }
 
     std::weak_ptr<LocalCore> core_;
+    LocalAdSdk* sdk_;
+    int serial_;
     AdSize size_;
     AdPosition position_;
     bool loaded_ = false;
@@ -186,7 +191,20 @@ private:
 
 // ---- the SDK ----
 
-LocalAdSdk::LocalAdSdk(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {}
+LocalAdSdk::LocalAdSdk(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {
+    subscribers_.reserve(8);
+    banners_.reserve(8);
+    appOpenAds_.reserve(8);
+}
+
+void LocalAdSdk::AnswerBanner(int serial) {
+    for (const auto& handle : banners_)
+        if (auto view = handle.lock())
+            if (static_cast<LocalBannerView&>(*view).Serial() == serial) {
+                static_cast<LocalBannerView&>(*view).Answer();
+                return;
+            }
+}
 
 void LocalAdSdk::Initialize(std::function<void()> onInitialized) {
     if (core_->settings.adsInitializationFails)
@@ -200,8 +218,8 @@ void LocalAdSdk::Initialize(std::function<void()> onInitialized) {
 
 std::shared_ptr<BannerView> LocalAdSdk::CreateBannerView(const std::string&, AdSize size,
                                                          AdPosition position) {
-    auto view = std::make_shared<LocalBannerView>(core_, size, position);
     ++bannersCreated_;
+    auto view = std::make_shared<LocalBannerView>(core_, this, bannersCreated_, size, position);
     ForgetReleased(banners_);
     banners_.push_back(view);
     return view;
@@ -224,12 +242,12 @@ void LocalAdSdk::LoadAppOpenAd(const std::string&, const AdRequest&, AppOpenLoad
 
 int LocalAdSdk::SubscribeAppState(std::function<void(AppState)> onChanged) {
     const int id = nextSubscription_++;
-    subscribers_[id] = std::move(onChanged);
+    subscribers_.emplace_back(id, std::move(onChanged)); // ids rise: the list stays in their order
     return id;
 }
 
 void LocalAdSdk::UnsubscribeAppState(int subscription) {
-    subscribers_.erase(subscription);
+    std::erase_if(subscribers_, [subscription](const auto& s) { return s.first == subscription; });
 }
 
 void LocalAdSdk::NotifyAppState(AppState state) {

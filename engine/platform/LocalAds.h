@@ -5,8 +5,8 @@
 #include "engine/platform/AdSdk.h"
 #include "engine/platform/LocalCore.h"
 
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wl {
@@ -38,6 +38,9 @@ public:
     // How many views and app-open ads the SDK keeps a handle on.
     std::size_t Remembered() const { return banners_.size() + appOpenAds_.size(); }
 
+    // Answers the LoadAd of view number `serial` (counted from 1), if it is still held.
+    void AnswerBanner(int serial);
+
 private:
     std::shared_ptr<LocalCore> core_;
     bool initialized_ = false;
@@ -45,7 +48,8 @@ private:
     int appOpenLoads_ = 0;
     std::vector<std::weak_ptr<BannerView>> banners_;
     std::vector<std::weak_ptr<AppOpenAd>> appOpenAds_;
-    std::map<int, std::function<void(AppState)>> subscribers_;
+    std::vector<std::pair<int, std::function<void(AppState)>>> subscribers_; // by id
+
     int nextSubscription_ = 1;
 };
 

@@ -93,6 +93,18 @@ WL_COMPONENT(HoldItemOverItem, 0) {
          static_cast<void (H::*)(wl::GameObject*)>(&H::GoToPositionAndAnimate));
 }
 
+HoldItemOverItem::HoldItemOverItem() {
+    // A tool treats at most a few targets: its lists are made with the scene,
+    // not when its popup first opens and the tool draws them.
+    constexpr std::size_t kTargetRoom = 4;
+    targetItems.reserve(kTargetRoom);
+    indicatorImagesObjects.reserve(kTargetRoom);
+    fadeoutImages.reserve(kTargetRoom);
+    progressTimeByItem.reserve(kTargetRoom);
+    itemsDone.reserve(kTargetRoom);
+    targetIndices.reserve(kTargetRoom);
+}
+
 // ---------------------------------------------------------------- queries
 
 ItemDragScript* HoldItemOverItem::Drag() const {
