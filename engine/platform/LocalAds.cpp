@@ -43,6 +43,12 @@ public:
                     AdPosition position)
         : core_(std::move(core)), sdk_(sdk), serial_(serial), size_(size), position_(position) {}
 
+    // Gives a view made ahead (at start) its place as a newly created one.
+    void Prepare(int serial, AdSize size, AdPosition position) {
+        serial_ = serial;
+        size_ = size;
+        position_ = position;
+    }
     int Serial() const { return serial_; }
     // The answer to LoadAd, unless the view was destroyed meanwhile.
     void Answer() {
@@ -195,6 +201,11 @@ LocalAdSdk::LocalAdSdk(std::shared_ptr<LocalCore> core) : core_(std::move(core))
     subscribers_.reserve(8);
     banners_.reserve(8);
     appOpenAds_.reserve(8);
+    // A run's first banners are made now, so requesting one while playing makes nothing.
+    constexpr int kBannersAhead = 2;
+    for (int i = 0; i < kBannersAhead; ++i)
+        spareBanners_.push_back(
+            std::make_shared<LocalBannerView>(core_, this, 0, AdSize::Banner, AdPosition::Bottom));
 }
 
 void LocalAdSdk::AnswerBanner(int serial) {
@@ -219,7 +230,14 @@ void LocalAdSdk::Initialize(std::function<void()> onInitialized) {
 std::shared_ptr<BannerView> LocalAdSdk::CreateBannerView(const std::string&, AdSize size,
                                                          AdPosition position) {
     ++bannersCreated_;
-    auto view = std::make_shared<LocalBannerView>(core_, this, bannersCreated_, size, position);
+    std::shared_ptr<BannerView> view;
+    if (spareBanners_.empty()) {
+        view = std::make_shared<LocalBannerView>(core_, this, bannersCreated_, size, position);
+    } else {
+        view = std::move(spareBanners_.back());
+        spareBanners_.pop_back();
+        static_cast<LocalBannerView&>(*view).Prepare(bannersCreated_, size, position);
+    }
     ForgetReleased(banners_);
     banners_.push_back(view);
     return view;

@@ -48,6 +48,7 @@ private:
     int appOpenLoads_ = 0;
     std::vector<std::weak_ptr<BannerView>> banners_;
     std::vector<std::weak_ptr<AppOpenAd>> appOpenAds_;
+    std::vector<std::shared_ptr<BannerView>> spareBanners_; // made at start, not handed out yet
     std::vector<std::pair<int, std::function<void(AppState)>>> subscribers_; // by id
 
     int nextSubscription_ = 1;
