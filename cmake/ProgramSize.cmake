@@ -20,11 +20,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   if(NOT WARDLARK_FUZZ)
     add_compile_options(-ffunction-sections -fdata-sections)
     add_link_options(LINKER:--gc-sections)
-    # Release programs are linked by gold, which also folds functions whose
-    # code is identical and whose address nothing takes (template copies for
-    # different types that compile to the same instructions).
+    # Release programs store their relative relocations packed (DT_RELR): a
+    # position-independent program otherwise carries 24 bytes for each of its
+    # thousands of pointers in vtables and tables (about 90 KB).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WARDLARK_SANITIZE)
-      add_link_options("$<$<CONFIG:Release>:-fuse-ld=gold;LINKER:--icf=safe>")
+      include(CheckLinkerFlag)
+      check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" WARDLARK_HAS_RELR)
+      if(WARDLARK_HAS_RELR)
+        add_link_options("$<$<CONFIG:Release>:LINKER:-z,pack-relative-relocs>")
+      endif()
     endif()
   endif()
 endif()
@@ -73,8 +77,9 @@ endfunction()
 # builds: the world's object walk and transforms, the layout and draw order,
 # the physics step, zones and shapes, the animation clock, track bindings and
 # particles, the synthesiser's inner loops, pointer routing, the tools'
-# dragging and overlap handling, and the window's frame loop, renderer,
-# drawing lists and mixer. Everything else is compiled for size: loading,
+# dragging and overlap handling, and the window's renderer, drawing lists and
+# mixer (the window's frame loop itself is glue around them and mostly start-up
+# code, 35 KB larger at -O2). Everything else is compiled for size: loading,
 # menus, services, and the component files whose bulk is their field
 # descriptions (optimised for speed, each of ScrollRect, Animator,
 # AudioSource, Graphic, Canvas and CanvasGroup grows by 23 to 35 KB for no
@@ -95,8 +100,7 @@ set(WARDLARK_HOT_ENGINE_SOURCES
 set(WARDLARK_HOT_GAME_SOURCES game/tools/HoldItemOverItemTargets.cpp game/tools/DragMotion.cpp)
 set(WARDLARK_HOT_DESKTOP_SOURCES
     frontends/desktop/Renderer.cpp frontends/desktop/DrawCommands.cpp frontends/desktop/QuadDrawer.cpp
-    frontends/desktop/AudioMixer.cpp frontends/desktop/Game.cpp frontends/desktop/Viewport.cpp
-    frontends/desktop/BareQuadLoop.cpp)
+    frontends/desktop/AudioMixer.cpp frontends/desktop/Viewport.cpp frontends/desktop/BareQuadLoop.cpp)
 
 # Compiles the given files (paths from the source root) of the targets made in
 # TARGET's folder at -O2 in release builds.

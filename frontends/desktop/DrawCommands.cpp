@@ -114,18 +114,12 @@ bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
 
 std::size_t DrawCommands::HiddenBefore(const SDL_Rect& area, SDL_Rect* clip) const {
     std::size_t hidden = 0;
-    SDL_Rect in = area; // the clip in force, within the area
+    ClipInForce within(area);
     *clip = area;
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
+        const SDL_Rect& in = within.clip;
         switch (c.kind) {
-        case Kind::ClearWindow:
-        case Kind::NoClip:
-            in = area;
-            break;
-        case Kind::Clip:
-            in = Intersection(ClipRectOf(c.v), area);
-            break;
         case Kind::Fill:
         case Kind::Copy: {
             // Every pixel centre of the area lies inside the fill or copy, which draws
@@ -143,6 +137,7 @@ std::size_t DrawCommands::HiddenBefore(const SDL_Rect& area, SDL_Rect* clip) con
         default:
             break;
         }
+        within.After(c);
     }
     return hidden;
 }
@@ -330,44 +325,70 @@ void DrawCommands::ChangesFrom(const DrawCommands& shown, DamageRegion& out) con
         if (!IsEmpty(box) && !hidden(box, iNow, iOld)) out.Add(box);
     };
 
+    // A call changes pixels only inside the clip in force where it is made.
+    ClipInForce nowClip(window), oldClip(window);
     const auto changed = [&](std::size_t iNow, std::size_t iOld) {
-        if (same(now[iNow], old[iOld])) return;
-        const auto a = static_cast<std::ptrdiff_t>(iNow), b = static_cast<std::ptrdiff_t>(iOld);
-        add(BoxOf(now[iNow], window), a, b);
-        add(BoxOf(old[iOld], window), a, b);
+        if (!same(now[iNow], old[iOld])) {
+            const auto a = static_cast<std::ptrdiff_t>(iNow), b = static_cast<std::ptrdiff_t>(iOld);
+            add(nowClip.BoxOf(now[iNow]), a, b);
+            add(oldClip.BoxOf(old[iOld]), a, b);
+        }
+        nowClip.After(now[iNow]);
+        oldClip.After(old[iOld]);
     };
     for (std::size_t i = 0; i < prefix && !out.Whole(); ++i)
         changed(i, i);
-    for (std::size_t i = 1; i <= suffix && !out.Whole(); ++i)
-        changed(n - i, m - i);
     // A clip among the added or removed calls changes what the calls after it may
     // draw: all of the window may differ.
     const auto before = static_cast<std::ptrdiff_t>(prefix) - 1;
-    const auto added = [&](const Command& c, std::ptrdiff_t iNow, std::ptrdiff_t iOld) {
+    const auto added = [&](const Command& c, ClipInForce& clip, std::ptrdiff_t iNow,
+                           std::ptrdiff_t iOld) {
         if (c.kind == Kind::ClearWindow || c.kind == Kind::Clip || c.kind == Kind::NoClip)
             out.AddWhole();
         else
-            add(BoxOf(c, window), iNow, iOld);
+            add(clip.BoxOf(c), iNow, iOld);
     };
-    for (std::size_t i = prefix; i < n - suffix && !out.Whole(); ++i)
-        added(now[i], static_cast<std::ptrdiff_t>(i), before);
-    for (std::size_t i = prefix; i < m - suffix && !out.Whole(); ++i)
-        added(old[i], before, static_cast<std::ptrdiff_t>(i));
+    ClipInForce oldMiddle = oldClip;
+    for (std::size_t i = prefix; i < n - suffix && !out.Whole(); ++i) {
+        added(now[i], nowClip, static_cast<std::ptrdiff_t>(i), before);
+        nowClip.After(now[i]);
+    }
+    for (std::size_t i = prefix; i < m - suffix && !out.Whole(); ++i) {
+        added(old[i], oldMiddle, before, static_cast<std::ptrdiff_t>(i));
+        oldMiddle.After(old[i]);
+    }
+    oldClip = oldMiddle;
+    for (std::size_t i = suffix; i >= 1 && !out.Whole(); --i)
+        changed(n - i, m - i);
+}
+
+void DrawCommands::ClipInForce::After(const Command& c) {
+    switch (c.kind) {
+    case Kind::ClearWindow:
+    case Kind::NoClip:
+        clip = window;
+        break;
+    case Kind::Clip:
+        clip = Intersection(ClipRectOf(c.v), window);
+        break;
+    default:
+        break;
+    }
+}
+
+SDL_Rect DrawCommands::ClipInForce::BoxOf(const Command& c) const {
+    const bool drawing =
+        c.kind != Kind::ClearWindow && c.kind != Kind::Clip && c.kind != Kind::NoClip;
+    return DrawCommands::BoxOf(c, drawing ? clip : window);
 }
 
 void DrawCommands::FindCovers(const SDL_Rect& window, Covers& out) const {
     out.count = 0;
-    SDL_Rect clip = window;
+    ClipInForce within(window);
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
+        const SDL_Rect& clip = within.clip;
         switch (c.kind) {
-        case Kind::ClearWindow:
-        case Kind::NoClip:
-            clip = window;
-            break;
-        case Kind::Clip:
-            clip = Intersection(ClipRectOf(c.v), window);
-            break;
         case Kind::Fill:
         case Kind::Copy: {
             if (Unpack(c.color).a != 255 || (c.kind == Kind::Copy && !IsOpaque(c.texture))) break;
@@ -385,6 +406,7 @@ void DrawCommands::FindCovers(const SDL_Rect& window, Covers& out) const {
         default:
             break;
         }
+        within.After(c);
     }
 }
 

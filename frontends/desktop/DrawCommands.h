@@ -96,6 +96,14 @@ private:
         std::size_t count = 0;
     };
     void FindCovers(const SDL_Rect& window, Covers& out) const;
+    // The clip rectangle in force while walking a list (the window when there is none).
+    struct ClipInForce {
+        explicit ClipInForce(const SDL_Rect& w) : window(w), clip(w) {}
+        void After(const Command& c);
+        // The pixels `c`, made here, may change.
+        SDL_Rect BoxOf(const Command& c) const;
+        SDL_Rect window, clip;
+    };
     static bool SameShape(const Command& a, const Command& b) {
         return a.kind == b.kind && a.texture == b.texture;
     }

@@ -59,11 +59,31 @@ void QuadDrawer::Draw(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Color col
     const double angle = mirrored ? std::atan2(-uy, -ux) * kRadiansToDegrees
                                   : std::atan2(uy, ux) * kRadiansToDegrees;
     const float cx = c[0].x + (ux + vx) / 2, cy = c[0].y + (uy + vy) / 2;
-    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-    if (!mirrored && std::abs(angle) < 1e-3)
-        out_.Copy(texture, dst, color);
-    else
-        out_.Copy(texture, dst, color, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    if (!mirrored && std::abs(angle) < 1e-3) {
+        out_.Copy(texture, SnappedEdges({cx - w / 2, cy - h / 2, w, h}), color);
+        return;
+    }
+    const SnappedTurn turn = SnapTurned({cx - w / 2, cy - h / 2, w, h}, angle);
+    out_.Copy(texture, turn.rect, color, turn.angle,
+              mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+SDL_FRect SnappedEdges(const SDL_FRect& r) {
+    const float x0 = std::round(r.x), y0 = std::round(r.y);
+    const float x1 = std::round(r.x + r.w), y1 = std::round(r.y + r.h);
+    // A picture thinner than a pixel keeps its size (a hairline stays visible).
+    const float w = r.w >= 1 ? x1 - x0 : r.w, h = r.h >= 1 ? y1 - y0 : r.h;
+    return {x0, y0, w, h};
+}
+
+SnappedTurn SnapTurned(const SDL_FRect& r, double angle) {
+    const float w = r.w >= 1 ? std::round(r.w) : r.w, h = r.h >= 1 ? std::round(r.h) : r.h;
+    const float x = std::round(r.x + (r.w - w) / 2), y = std::round(r.y + (r.h - h) / 2);
+    // Steps of the angle that move the corners by a pixel at most: a slow turn then
+    // changes the picture every few frames, never by a visible jump.
+    const double radius = std::max(1.0, std::hypot(static_cast<double>(w), h) / 2);
+    const double step = kRadiansToDegrees / radius;
+    return {{x, y, w, h}, std::round(angle / step) * step};
 }
 
 void QuadDrawer::DrawSkewed(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Color color) {

@@ -16,6 +16,22 @@
 
 namespace wl::desktop {
 
+// Pictures are drawn on whole output pixels: a picture creeping by a fraction of a
+// pixel a frame (a drifting cloud, a gently pulsing sun) then looks the same from
+// frame to frame until it has moved a pixel, so the window need not redraw it, and
+// a still picture is not blurred across pixel edges.
+//
+// An upright rectangle with its edges rounded to whole pixels (neighbours stay
+// seamless); one thinner than a pixel keeps its thickness.
+SDL_FRect SnappedEdges(const SDL_FRect& rect);
+// A turned rectangle: its unturned box on whole pixels, and its angle (degrees) in
+// steps that move its corners by a pixel at most.
+struct SnappedTurn {
+    SDL_FRect rect;
+    double angle;
+};
+SnappedTurn SnapTurned(const SDL_FRect& rect, double angle);
+
 class QuadDrawer {
 public:
     // The small white texture of plain quads is made on `renderer`; the quads go to `out`.

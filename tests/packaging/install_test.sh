@@ -31,11 +31,16 @@ done
 for program in wardlark wardlark-headless; do
   if readelf -S "$prefix/bin/$program" | grep -q '\.symtab'; then fail "$program is not stripped"; fi
   if readelf -d "$prefix/bin/$program" | grep -q 'libwardlark'; then fail "$program needs a library of the game"; fi
-  echo "$program: $(stat -c %s "$prefix/bin/$program") bytes"
+  bytes=$(stat -c %s "$prefix/bin/$program")
+  echo "$program: $bytes bytes"
+  # The shipped programs' size budget: growth past it should be a decision.
+  [ "$bytes" -le 1500000 ] || fail "$program is $bytes bytes stripped, over its 1.5 MB budget"
 done
 [ ! -e "$prefix/lib/wardlark" ] || fail "libraries of the game are installed"
+asset_bytes=$(du -s --apparent-size --block-size=1 "$prefix/share/wardlark" | cut -f1)
 echo "assets: $(du -s --block-size=1 "$prefix/share/wardlark" | cut -f1) bytes on disk," \
-  "$(du -s --apparent-size --block-size=1 "$prefix/share/wardlark" | cut -f1) bytes of files"
+  "$asset_bytes bytes of files"
+[ "$asset_bytes" -le 2000000 ] || fail "the assets are $asset_bytes bytes, over their 2 MB budget"
 if find "$prefix/share/wardlark" -name '*.md' | grep -q .; then fail "documentation is installed with the assets"; fi
 
 # The installed programs run from anywhere with a fresh data folder, and never

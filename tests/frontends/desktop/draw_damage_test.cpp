@@ -229,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
                },
                true,
                0},
+        // A call changes nothing outside the clip in force.
+        Change{{"MovedHalfOutOfItsClip"},
+               [](Scene& s) { s.fill.x += 20; },
+               false,
+               32 * 32,
+               [](Scene& s) {
+                   s.innerClip = true;
+                   s.fill = {90, 210, 100, 30};
+               }},
         Change{{"ClearColourChanged"},
                [](Scene& s) {
                    s.clear = {0, 0, 0, 255};

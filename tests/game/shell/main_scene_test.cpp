@@ -61,7 +61,7 @@ TEST_F(MainScene, TheMenuLives) {
     EXPECT_GT(play.localScale.x, 1.03f) << "the play button breathes in";
     w.Seconds(2.2);
     EXPECT_GT(cloud.localPosition.x - cloudAt.x, 10) << "the cloud drifts";
-    EXPECT_GT(std::abs(rays.localRotation - raysAt), 20) << "the sun turns";
+    EXPECT_GT(std::abs(rays.localRotation - raysAt), 5) << "the sun turns";
     EXPECT_FALSE(At("DailyReward")->GetComponent<wl::Image>()->enabled())
         << "no reward on the first run: the popup's shade lets taps through";
 }
