@@ -97,9 +97,11 @@ struct Site {
     std::atomic<const void*> address{nullptr}; // the key's hash owner: the first caller
     const void* callers[kSiteDepth] = {};
     std::atomic<std::uint64_t> counted{0};
+    std::atomic<std::uint64_t> onMain{0}; // of those, on the thread that presents
     // Of those, how many came after present `frame` (the last present they followed).
     std::uint64_t frame = 0;
     std::uint64_t sinceFrame = 0;
+    std::uint64_t sinceFrameOnMain = 0;
 };
 std::atomic_flag gSitesLock = ATOMIC_FLAG_INIT;
 Site gSites[kMaxSites];
@@ -180,7 +182,7 @@ Object* ObjectOf(const void* address) {
     return found;
 }
 
-void CountSite(void* const* callers, int n) {
+void CountSite(void* const* callers, int n, bool onMain) {
     const void* key[kSiteDepth] = {};
     for (int i = 0; i < n && i < kSiteDepth; ++i)
         key[i] = callers[i];
@@ -197,12 +199,14 @@ void CountSite(void* const* callers, int n) {
         }
         if (std::memcmp(s.callers, key, sizeof key) == 0) {
             s.counted.fetch_add(1, std::memory_order_relaxed);
+            if (onMain) s.onMain.fetch_add(1, std::memory_order_relaxed);
             const std::uint64_t frame = gFrames.load(std::memory_order_relaxed);
             if (s.frame != frame) {
                 s.frame = frame;
-                s.sinceFrame = 0;
+                s.sinceFrame = s.sinceFrameOnMain = 0;
             }
             ++s.sinceFrame;
+            if (onMain) ++s.sinceFrameOnMain;
             break;
         }
     }
@@ -227,7 +231,7 @@ void Count(Kind kind) {
                 const std::uint64_t f = gFrames.load(std::memory_order_relaxed);
                 if (f < kFramesKept) gPerFrame[f].fetch_add(1, std::memory_order_relaxed);
             }
-            CountSite(frames + i, n - i);
+            CountSite(frames + i, n - i, tPresenting);
         } else {
             gLibraries.fetch_add(1, std::memory_order_relaxed);
             o->counted.fetch_add(1, std::memory_order_relaxed);
@@ -255,6 +259,7 @@ void Report() {
         if (s.counted.load() && s.frame == last) {
             afterLast += s.sinceFrame;
             s.counted.fetch_sub(s.sinceFrame);
+            s.onMain.fetch_sub(s.sinceFrameOnMain);
         }
     std::uint64_t program = 0;
     for (const auto& k : gProgram)
@@ -296,7 +301,9 @@ void Report() {
         for (Site& s : gSites)
             if (s.counted.load() && (!best || s.counted.load() > best->counted.load())) best = &s;
         if (!best) break;
-        std::fprintf(stderr, "    %.2f at", static_cast<double>(best->counted.load()) / f);
+        std::fprintf(stderr, "    %.4f (main thread %.4f) at",
+                     static_cast<double>(best->counted.load()) / f,
+                     static_cast<double>(best->onMain.load()) / f);
         for (const void* a : best->callers) {
             if (!a) break;
             Dl_info info{};

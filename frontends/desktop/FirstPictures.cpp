@@ -159,7 +159,12 @@ void FirstPictures::SetPicture(int width, int height) {
     height_ = height;
 }
 
-void FirstPictures::Note(const std::vector<FirstPicture>& drawn) {
+void FirstPictures::Note(std::vector<FirstPicture> drawn) {
+    if (noter_.joinable()) noter_.join();
+    noter_ = std::thread([this, drawn = std::move(drawn)] { Write(drawn); });
+}
+
+void FirstPictures::Write(const std::vector<FirstPicture>& drawn) {
     FirstFrameNote note;
     note.scene = scene_;
     note.pictureWidth = width_;
@@ -183,6 +188,7 @@ void FirstPictures::Note(const std::vector<FirstPicture>& drawn) {
 FirstPictures::~FirstPictures() {
     for (std::thread& t : threads_)
         t.join();
+    if (noter_.joinable()) noter_.join(); // a note handed over is written first
 }
 
 } // namespace wl::desktop

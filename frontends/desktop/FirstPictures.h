@@ -17,7 +17,6 @@
 #include "SvgRaster.h"
 
 #include <cstdint>
-
 #include <optional>
 #include <string>
 #include <thread>
@@ -65,14 +64,17 @@ public:
     bool Noted() const { return !pictures_.empty() || !threads_.empty(); }
     // Waits for them and hands them over (each at most once).
     std::vector<FirstPicture> Take();
-    // Writes the note when `drawn` differs from the one read at the start.
-    void Note(const std::vector<FirstPicture>& drawn);
+    // Writes the note when `drawn` differs from the one read at the start, on another
+    // thread: the frame after the first does not wait for it.
+    void Note(std::vector<FirstPicture> drawn);
     ~FirstPictures();
 
 private:
     std::vector<FirstPicture> pictures_;
     std::vector<std::thread> threads_;
+    void Write(const std::vector<FirstPicture>& drawn);
     std::string noted_; // the note's text as read from the app data folder
+    std::thread noter_; // writes the note
     std::string scene_;
     int width_ = 0, height_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "PartialPresent.h"
 #include "RasterCache.h"
 #include "Renderer.h"
+#include "ScenePictures.h"
 #include "Screenshot.h"
 #include "SpriteCache.h"
 #include "TextCache.h"
@@ -178,6 +179,9 @@ bool Game::Start() {
     if (float dpi = 0; SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0)
         Screen::SetDpi(dpi);
     std::optional<std::string> bootError;
+    // The pictures the scenes name as they are built are noted (the first one's on the
+    // other thread), so that each scene's are made ahead.
+    NoteNamedPictures();
     std::thread booting([&] {
         // Runs that end by themselves step faster than real time: they play no sound.
         if (!automated_) OpenSound();
@@ -211,6 +215,13 @@ bool Game::Start() {
     world_->SetRenderHook([this](World& w) {
         const double t = Now();
         renderer_->DrawScene(w);
+        // A scene was built since the last frame (it named pictures): once this, its first
+        // frame, is on the screen, every picture it can show is made ahead.
+        if (std::vector<ScenePicture> named = NamedPictures(); !named.empty()) {
+            const ViewGeometry geometry = Camera::Geometry();
+            sprites_->PrepareScene(ScenePictures(w, geometry, named),
+                                   geometry.PixelsPerCanvasUnit());
+        }
         drawSeconds_ += Now() - t;
     });
 
@@ -307,7 +318,7 @@ void Game::Frame() {
     if (MustDraw()) {
         DrawAndPresent(played, presented);
         shown_.Swap(drawn_);
-        if (frames_ == 1) firstPictures_.Note(sprites_->FirstFrame());
+        if (frames_ == 1) firstPictures_.Note(sprites_->TakeFirstFrame());
         shownSprites_ = sprites_->Changes();
         shownTexts_ = texts_->Changes();
         redraw_ = false;

@@ -4,7 +4,10 @@
 // back in a few milliseconds when its scene opens again. A picture is found by
 // the bytes of its SVG file, the SVG library's version and the size it is
 // rasterised at: an edited picture is simply not found. The pixels are stored
-// exactly (run-length coded), and a damaged or foreign file is not used. Only
+// exactly, LZ4-compressed with a checksum (a picture of 1280 rows decodes in a
+// millisecond or two, gradients included). A damaged, truncated or foreign file
+// is not used: it is reported, removed, and the picture rasterised again. Files
+// of an older format are removed when the cache opens. Only
 // large pictures are kept, and those of the window's first frame (so that a
 // start reads them all and renders none), and the folder is emptied when it
 // grows past a bound.
@@ -34,12 +37,14 @@ public:
     // Keeps a picture just rasterised: a large one, or any with `evenSmall`.
     void Keep(std::uint64_t document, const RasterImage& image, bool evenSmall = false) const;
 
-    // The file format, for tests: the bytes of an image and back (nullopt when damaged).
+    // The file format, for tests: the bytes of an image and back (nullopt when damaged,
+    // with the reason in `why`).
     static std::string Encode(const RasterImage& image);
-    static std::optional<RasterImage> Decode(std::string_view bytes);
+    static std::optional<RasterImage> Decode(std::string_view bytes, std::string* why = nullptr);
+    // The file a picture is kept in.
+    std::filesystem::path File(std::uint64_t document, int width, int height) const;
 
 private:
-    std::filesystem::path File(std::uint64_t document, int width, int height) const;
     std::filesystem::path folder_;
 };
 

@@ -5,10 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Png.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <thread>
 
 namespace wl::desktop {
@@ -17,6 +19,22 @@ constexpr std::uint64_t kKeepFrames = 300; // an unused size lives about five se
 constexpr int kSoftDotSize = 64;
 constexpr int kSettleFrames = 8;    // a new size is rasterised once drawn this many frames in a row
 constexpr unsigned kMaxThreads = 8; // rasterising a scene's pictures together
+constexpr unsigned kSceneThreads = 4;    // making a scene's pictures ahead, while it is played
+constexpr std::size_t kKeptVariants = 6; // room kept for a prepared picture's textures
+constexpr std::size_t kKeptWanted = 4;   // and for the sizes it is asked for
+// A scene's pictures made ahead are uploaded at the ends of frames, about this many pixels
+// a frame (one of 720 x 1280 and change).
+constexpr long long kUploadPixelsPerFrame = 1 << 20;
+// The threads making them wait while this many pixels wait for their upload, so that the
+// scene's pictures are not all held twice at once (as pixels and as textures).
+constexpr long long kMaxWaitingPixels = 4 << 20;
+
+long long PixelsOf(const std::array<int, 4>& w, const std::array<int, 4>& h, int sizes) {
+    long long n = 0;
+    for (int k = 0; k < sizes; ++k)
+        n += static_cast<long long>(w[k]) * h[k];
+    return n;
+}
 // A quad whose sides are this small together is not drawn at all (QuadDrawer skips those
 // under 0.01 pixels across; this leaves room for the rounding of its corners).
 constexpr float kNoSize = 0.005f;
@@ -34,6 +52,13 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string assetsRoot)
     : renderer_(renderer), root_(std::move(assetsRoot)) {}
 
 SpriteCache::~SpriteCache() {
+    StopScene();
+    {
+        const std::lock_guard lock(resizeLock_);
+        resizeStop_ = true;
+    }
+    resizeWake_.notify_all();
+    if (resizer_.joinable()) resizer_.join();
     if (later_.joinable()) later_.join();
     if (keeper_.joinable()) keeper_.join();
     for (Pictures* pictures : {&sprites_, &textures_})
@@ -65,7 +90,8 @@ bool SpriteCache::Ready(Kind kind, const std::string& name) const {
     const auto it = pictures.find(name);
     if (it == pictures.end()) return false;
     const Picture& p = it->second;
-    return p.failed || p.bitmap || !p.variants.empty() || p.prepared || p.queued || p.later;
+    return p.failed || p.bitmap || !p.variants.empty() || p.prepared || p.queued || p.later ||
+           p.sceneJob;
 }
 
 void SpriteCache::WantSprite(const std::string& name, const DrawSize& size) {
@@ -80,7 +106,7 @@ void SpriteCache::Want(Pictures& pictures, const char* folder, const std::string
                        const DrawSize& size) {
     Picture& picture = Find(pictures, folder, name);
     if (picture.failed || picture.svgFile.empty() || !picture.variants.empty() || picture.queued ||
-        picture.later || picture.prepared)
+        picture.later || picture.prepared || picture.sceneJob)
         return;
     // The size Get gives a picture's first texture.
     const auto [w, h] = FirstTextureSize(size);
@@ -145,6 +171,8 @@ SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std:
         return nullptr;
     }
     if (picture.later) FinishLater();
+    // Made ahead for the scene and not uploaded yet: waited for (or made here if not begun).
+    if (picture.sceneJob && picture.variants.empty()) UploadScene(&picture);
     const int w = TextureSide(size.width), h = TextureSide(size.height);
     for (Variant& v : picture.variants)
         if (v.width == w && v.height == h) {
@@ -155,7 +183,10 @@ SDL_Texture* SpriteCache::Get(Pictures& pictures, const char* folder, const std:
         const TextureSize first = FirstTextureSize(size);
         return Rasterise(picture, folder, name, first.width, first.height, size);
     }
-    if (Settled(picture, w, h)) return Rasterise(picture, folder, name, w, h, size);
+    // A size the picture settled at is made on another thread when one runs (the nearest
+    // texture is drawn until it arrives).
+    if (Settled(picture, w, h) && !AskResize(picture, w, h))
+        return Rasterise(picture, folder, name, w, h, size);
     // Meanwhile the nearest size there is: the smallest that is large enough, else the largest.
     Variant* best = nullptr;
     for (Variant& v : picture.variants) {
@@ -180,7 +211,16 @@ bool SpriteCache::Settled(Picture& picture, int w, int h) {
     auto it = std::find_if(picture.wanted.begin(), picture.wanted.end(),
                            [&](const Wanted& x) { return x.width == w && x.height == h; });
     if (it == picture.wanted.end()) {
-        picture.wanted.push_back({w, h, 1, frame_});
+        const Wanted fresh{w, h, 1, frame_};
+        if (!picture.wanted.empty() && picture.wanted.size() == picture.wanted.capacity() &&
+            picture.wanted.capacity() >= kKeptWanted) {
+            // No room left: the size asked for longest ago gives way.
+            *std::min_element(
+                picture.wanted.begin(), picture.wanted.end(),
+                [](const Wanted& a, const Wanted& b) { return a.lastFrame < b.lastFrame; }) = fresh;
+        } else {
+            picture.wanted.push_back(fresh);
+        }
         return false;
     }
     if (it->lastFrame == frame_) return false; // asked twice in one frame counts once
@@ -210,8 +250,7 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
         picture.failed = true;
         return nullptr;
     }
-    ++rasterised_;
-    picture.variants.push_back({w, h, texture, frame_});
+    AddVariant(picture, w, h, texture, false);
     if (rendered && disk_) toKeep_.push_back({picture.document, frame_ == 1, std::move(*image)});
     if (frame_ == 1) {
         FirstPicture noted;
@@ -228,6 +267,7 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
 std::optional<RasterImage> SpriteCache::Render(Picture& picture, int w, int h, std::string* error,
                                                bool* rendered) const {
     *rendered = false;
+    const std::lock_guard busy(*picture.busy);
     if (disk_) {
         if (!picture.document) picture.document = RasterCache::DocumentKey(picture.svgFile);
         if (auto kept = disk_->Find(picture.document, w, h)) return kept;
@@ -241,18 +281,16 @@ std::optional<RasterImage> SpriteCache::Render(Picture& picture, int w, int h, s
 
 SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& name) {
     Picture picture;
-    const std::filesystem::path base = std::filesystem::path(root_) / folder;
-    std::error_code ec;
-    if (name.find("..") == std::string::npos &&
-        std::filesystem::exists(base / (name + ".svg"), ec)) {
+    const std::string base = root_ + "/" + folder + "/" + name;
+    const bool plain = name.find("..") == std::string::npos;
+    if (plain && access((base + ".svg").c_str(), F_OK) == 0) {
         // Read when first rasterised (in Prepare, the pictures of a scene on several threads);
         // one that cannot be read is reported then.
-        picture.svgFile = (base / (name + ".svg")).string();
+        picture.svgFile = base + ".svg";
         return picture;
     }
-    if (name.find("..") == std::string::npos &&
-        std::filesystem::exists(base / (name + ".png"), ec)) {
-        auto png = Png::Read(base / (name + ".png"));
+    if (plain && access((base + ".png").c_str(), F_OK) == 0) {
+        auto png = Png::Read(base + ".png");
         RasterImage image;
         if (png.ok) {
             image.width = png.value.width;
@@ -332,6 +370,12 @@ void SpriteCache::FinishLater() {
 }
 
 void SpriteCache::EndFrame() {
+    // The scene's first frame is on the screen: the pictures it can show are made now.
+    if (!sceneThreads_.empty() && !sceneGo_) {
+        sceneGo_ = true;
+    }
+    UploadScene();
+    UploadResized();
     // The SVG library, when the first frame did not need it, loads meanwhile elsewhere.
     if (frame_ == 1) PreloadSvgLibrary();
     // The pictures drawn at no size are made on one other thread, a batch at a time.
@@ -376,7 +420,7 @@ void SpriteCache::EndFrame() {
                          wanted.end());
             auto& vs = picture.variants;
             for (size_t i = 0; i < vs.size();) {
-                if (frame_ - vs[i].lastUsed > kKeepFrames) {
+                if (!vs[i].pinned && frame_ - vs[i].lastUsed > kKeepFrames) {
                     SDL_DestroyTexture(vs[i].texture);
                     ++changes_;
                     vs[i] = vs.back();
@@ -386,6 +430,287 @@ void SpriteCache::EndFrame() {
                 }
             }
         }
+}
+
+void SpriteCache::AddVariant(Picture& picture, int w, int h, SDL_Texture* texture, bool pinned) {
+    auto& vs = picture.variants;
+    for (Variant& v : vs)
+        if (v.width == w && v.height == h) { // one of that size came another way meanwhile
+            SDL_DestroyTexture(texture);
+            ++changes_;
+            v.pinned = v.pinned || pinned;
+            return;
+        }
+    if (!vs.empty() && vs.size() == vs.capacity() && vs.capacity() >= kKeptVariants) {
+        // No room left: the texture unused for longest that is not the scene's gives way
+        // (never one drawn in this frame).
+        Variant* oldest = nullptr;
+        for (Variant& v : vs)
+            if (!v.pinned && v.lastUsed < frame_ && (!oldest || v.lastUsed < oldest->lastUsed))
+                oldest = &v;
+        if (oldest) {
+            SDL_DestroyTexture(oldest->texture);
+            ++changes_;
+            *oldest = vs.back();
+            vs.pop_back();
+        }
+    }
+    ++rasterised_;
+    vs.push_back({w, h, texture, frame_, pinned});
+}
+
+void SpriteCache::PrepareScene(const std::vector<ScenePicture>& pictures,
+                               float pixelsPerCanvasUnit) {
+    StopScene();
+    // The scene before's textures live on only while they are drawn.
+    for (Pictures* map : {&sprites_, &textures_})
+        for (auto& [name, picture] : *map)
+            for (Variant& v : picture.variants)
+                if (v.pinned) {
+                    v.pinned = false;
+                    v.lastUsed = frame_;
+                }
+    // What to make for each picture: the sizes the scene's objects give it (the first
+    // texture Get would make, and the size it is drawn at now), else its own size.
+    struct Plan {
+        Picture* picture = nullptr;
+        const char* folder = "";
+        bool ownSize = false;
+        std::vector<TextureSize> sizes;
+    };
+    std::vector<Plan> plans;
+    for (const ScenePicture& p : pictures) {
+        const char* folder = p.texture ? "textures" : "sprites";
+        Picture& picture = Find(p.texture ? textures_ : sprites_, folder, p.name);
+        if (picture.failed || picture.svgFile.empty()) continue; // a bitmap has its texture
+        picture.variants.reserve(kKeptVariants);
+        picture.wanted.reserve(kKeptWanted);
+        auto at = std::find_if(plans.begin(), plans.end(),
+                               [&](const Plan& plan) { return plan.picture == &picture; });
+        const bool added = at == plans.end();
+        if (added) at = plans.insert(at, {&picture, folder, false, {}});
+        Plan& plan = *at;
+        if (p.ownSize) {
+            // Named by a component: shown later, at its document's size, unless an object
+            // shows it already.
+            plan.ownSize = added && picture.variants.empty();
+            continue;
+        }
+        plan.ownSize = false;
+        std::vector<TextureSize> sizes{FirstTextureSize(p.size)};
+        if (!DrawnAtNoSize(p.size) && p.size.width > 0)
+            sizes.push_back({TextureSide(p.size.width), TextureSide(p.size.height)});
+        for (const TextureSize& size : sizes) {
+            bool have = false;
+            for (Variant& v : picture.variants)
+                if (v.width == size.width && v.height == size.height) v.pinned = have = true;
+            for (const TextureSize& planned : plan.sizes)
+                have = have || (planned.width == size.width && planned.height == size.height);
+            if (!have && plan.sizes.size() < static_cast<std::size_t>(kSceneSizes))
+                plan.sizes.push_back(size);
+        }
+    }
+    std::size_t jobs = 0;
+    for (const Plan& plan : plans)
+        jobs += plan.ownSize || !plan.sizes.empty();
+    sceneJobs_ = std::vector<SceneJob>(jobs);
+    std::size_t next = 0;
+    for (const Plan& plan : plans) {
+        if (!plan.ownSize && plan.sizes.empty()) continue;
+        SceneJob& job = sceneJobs_[next++];
+        job.picture = plan.picture;
+        job.folder = plan.folder;
+        job.ownSize = plan.ownSize;
+        job.perUnit = pixelsPerCanvasUnit;
+        job.sizes = static_cast<int>(plan.sizes.size());
+        for (std::size_t k = 0; k < plan.sizes.size(); ++k) {
+            job.width[k] = plan.sizes[k].width;
+            job.height[k] = plan.sizes[k].height;
+        }
+        plan.picture->sceneJob = &job;
+    }
+    // Pictures this frame drew at no size are made with the scene's (and kept with them).
+    laterJobs_.erase(std::remove_if(laterJobs_.begin(), laterJobs_.end(),
+                                    [](const Job& j) {
+                                        if (!j.picture->sceneJob) return false;
+                                        j.picture->later = false;
+                                        return true;
+                                    }),
+                     laterJobs_.end());
+    sceneLeft_ = jobs;
+    sceneNext_ = 0;
+    sceneWaitingPixels_ = 0;
+    sceneGo_ = false;
+    sceneStop_ = false;
+    const unsigned threads =
+        std::min<unsigned>({kSceneThreads, std::max(1u, std::thread::hardware_concurrency() - 1),
+                            static_cast<unsigned>(jobs)});
+    for (unsigned t = 0; t < threads; ++t)
+        sceneThreads_.emplace_back([this] { SceneWork(); });
+    if (!resizer_.joinable()) resizer_ = std::thread([this] { ResizeWork(); });
+}
+
+void SpriteCache::SceneWork() {
+    // Idle only while the scene's first frame is drawn.
+    while (!sceneGo_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!sceneStop_) {
+        while (sceneWaitingPixels_.load() > kMaxWaitingPixels && !sceneStop_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::size_t i = sceneNext_++;
+        if (i >= sceneJobs_.size()) break;
+        SceneJob& job = sceneJobs_[i];
+        int waiting = SceneJob::kWaiting;
+        if (!job.state.compare_exchange_strong(waiting, SceneJob::kMaking)) continue;
+        MakeSceneJob(job);
+        sceneWaitingPixels_ += PixelsOf(job.width, job.height, job.sizes);
+        job.state = SceneJob::kMade;
+    }
+}
+
+void SpriteCache::MakeSceneJob(SceneJob& job) const {
+    Picture& picture = *job.picture;
+    if (job.ownSize) {
+        const std::lock_guard busy(*picture.busy);
+        if (!picture.svg) picture.svg = SvgDocument::Open(picture.svgFile, nullptr);
+        if (!picture.svg) return; // reported when it is drawn
+        job.width[0] = TextureSide(static_cast<float>(picture.svg->Width()) * job.perUnit);
+        job.height[0] = TextureSide(static_cast<float>(picture.svg->Height()) * job.perUnit);
+        job.sizes = 1;
+    }
+    for (int k = 0; k < job.sizes; ++k) {
+        std::string ignored; // a failure is reported when the picture is drawn
+        bool rendered = false;
+        job.images[k] = Render(picture, job.width[k], job.height[k], &ignored, &rendered);
+        // No frame waits for this thread: the picture is kept in the disk cache here.
+        if (job.images[k] && rendered && disk_) disk_->Keep(picture.document, *job.images[k]);
+    }
+}
+
+void SpriteCache::UploadSceneJob(SceneJob& job) {
+    if (job.state.load() != SceneJob::kMade) return;
+    for (int k = 0; k < job.sizes; ++k) {
+        if (!job.images[k]) continue;
+        if (SDL_Texture* texture = Upload(*job.images[k]))
+            AddVariant(*job.picture, job.width[k], job.height[k], texture, true);
+        job.images[k].reset();
+    }
+    sceneWaitingPixels_ -= PixelsOf(job.width, job.height, job.sizes);
+    job.state = SceneJob::kUploaded;
+    job.picture->sceneJob = nullptr;
+    --sceneLeft_;
+}
+
+void SpriteCache::UploadScene(Picture* waitFor) {
+    if (waitFor && waitFor->sceneJob) {
+        SceneJob& job = *waitFor->sceneJob;
+        int waiting = SceneJob::kWaiting;
+        if (job.state.compare_exchange_strong(waiting, SceneJob::kMaking)) {
+            MakeSceneJob(job);
+            sceneWaitingPixels_ += PixelsOf(job.width, job.height, job.sizes);
+            job.state = SceneJob::kMade;
+        }
+        // Another thread is making it (a picture drawn before its turn came): not for long.
+        while (job.state.load() == SceneJob::kMaking)
+            std::this_thread::yield();
+        UploadSceneJob(job);
+        return;
+    }
+    if (sceneLeft_ == 0) return;
+    // A few at the end of each frame, so that no frame waits long for them.
+    long long pixels = 0;
+    for (SceneJob& job : sceneJobs_) {
+        if (pixels >= kUploadPixelsPerFrame) break;
+        if (job.state.load() != SceneJob::kMade) continue;
+        pixels += PixelsOf(job.width, job.height, job.sizes);
+        UploadSceneJob(job);
+    }
+    if (sceneLeft_ > 0) return;
+    for (std::thread& t : sceneThreads_)
+        t.join();
+    sceneThreads_.clear();
+}
+
+void SpriteCache::FinishScene() {
+    sceneGo_ = true;
+    for (SceneJob& job : sceneJobs_)
+        if (job.picture && job.picture->sceneJob == &job) UploadScene(job.picture);
+    UploadScene();
+}
+
+void SpriteCache::StopScene() {
+    sceneStop_ = true;
+    sceneGo_ = true;
+    for (std::thread& t : sceneThreads_)
+        t.join();
+    sceneThreads_.clear();
+    // What was made is kept; the rest is made when it is drawn.
+    for (SceneJob& job : sceneJobs_) {
+        UploadSceneJob(job);
+        if (job.picture && job.picture->sceneJob == &job) job.picture->sceneJob = nullptr;
+    }
+    sceneJobs_.clear();
+    sceneLeft_ = 0;
+}
+
+bool SpriteCache::AskResize(Picture& picture, int w, int h) {
+    if (!resizer_.joinable() || picture.svgFile.empty()) return false;
+    {
+        const std::lock_guard lock(resizeLock_);
+        auto same = [&](const ResizeRequest& r) {
+            return r.picture == &picture && r.width == w && r.height == h;
+        };
+        if ((resizing_ || resizedReady_) && same(resizedFor_)) return true;
+        for (std::size_t i = 0; i < resizeCount_; ++i)
+            if (same(resizeQueue_[i])) return true;
+        // When the list is full the picture asks again once it has settled again.
+        if (resizeCount_ == resizeQueue_.size()) return true;
+        resizeQueue_[resizeCount_++] = {&picture, w, h};
+    }
+    resizeWake_.notify_one();
+    return true;
+}
+
+void SpriteCache::ResizeWork() {
+    std::unique_lock lock(resizeLock_);
+    for (;;) {
+        resizeWake_.wait(lock, [&] { return resizeStop_ || (resizeCount_ > 0 && !resizedReady_); });
+        if (resizeStop_) return;
+        const ResizeRequest r = resizeQueue_[0];
+        std::move(resizeQueue_.begin() + 1, resizeQueue_.begin() + resizeCount_,
+                  resizeQueue_.begin());
+        --resizeCount_;
+        resizedFor_ = r;
+        resizing_ = true;
+        lock.unlock();
+        // Into the same pixels every time: nothing to allocate once they are large enough.
+        bool made = false;
+        {
+            const std::lock_guard busy(*r.picture->busy);
+            if (!r.picture->svg) r.picture->svg = SvgDocument::Open(r.picture->svgFile, nullptr);
+            made = r.picture->svg &&
+                   r.picture->svg->RasteriseInto(resized_, r.width, r.height, nullptr);
+        }
+        lock.lock();
+        resizing_ = false;
+        resizedReady_ = made;
+    }
+}
+
+void SpriteCache::UploadResized() {
+    {
+        const std::lock_guard lock(resizeLock_);
+        if (!resizedReady_) return;
+        if (SDL_Texture* texture = Upload(resized_))
+            AddVariant(*resizedFor_.picture, resizedFor_.width, resizedFor_.height, texture, false);
+        resizedReady_ = false;
+    }
+    resizeWake_.notify_one();
+}
+
+bool SpriteCache::ResizesWaiting() const {
+    const std::lock_guard lock(resizeLock_);
+    return resizeCount_ > 0 || resizing_ || resizedReady_;
 }
 
 int SpriteCache::TextureCount() const {

@@ -18,16 +18,30 @@
 // drawn at no size at all (a popup scaled to nothing until it arrives) shows
 // nothing yet: its first texture is made on another thread after the frame,
 // and waited for only if the picture grows before it is ready.
+//
+// When a scene has loaded, the pictures it can show while it is played
+// (ScenePictures.h) get their textures ahead (PrepareScene): made on other
+// threads once its first frame is on the screen and uploaded at the ends of
+// frames, they stay while the scene lasts. A picture drawn before its texture
+// is ready waits for it. Sizes a picture settles at while the scene plays are
+// then made on another thread too, and drawn from the nearest texture until
+// they arrive: playing a prepared scene rasterises nothing on the window's
+// thread.
 #include "FirstPictures.h"
 #include "PictureSize.h"
 #include "RasterCache.h"
+#include "ScenePictures.h"
 #include "SvgRaster.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -62,6 +76,18 @@ public:
     void Adopt(std::vector<FirstPicture> pictures);
     // The pictures rasterised in the first drawn frame, at their sizes.
     const std::vector<FirstPicture>& FirstFrame() const { return firstFrame_; }
+    // The same, handed over (nothing copied).
+    std::vector<FirstPicture> TakeFirstFrame() { return std::move(firstFrame_); }
+    // Makes the textures of the pictures a scene can show (see above), for a picture of
+    // `pixelsPerCanvasUnit`; those of the scene before are kept no longer than other
+    // unused ones from now on.
+    void PrepareScene(const std::vector<ScenePicture>& pictures, float pixelsPerCanvasUnit);
+    // Whether every picture of the last PrepareScene has its textures.
+    bool SceneReady() const { return sceneLeft_ == 0; }
+    // Waits until they are all made and uploads them (tests, tools).
+    void FinishScene();
+    // Whether sizes that pictures settle at are being made on another thread.
+    bool ResizesWaiting() const;
     // A round, soft-edged white dot (particles without a sprite).
     SDL_Texture* SoftDot();
 
@@ -78,13 +104,17 @@ private:
         int width = 0, height = 0;
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
+        bool pinned = false; // the scene's: kept while the scene lasts
     };
     struct Wanted { // a size asked for that has no texture yet
         int width = 0, height = 0;
         int frames = 0; // drawn at it in this many frames in a row
         std::uint64_t lastFrame = 0;
     };
+    struct SceneJob;
     struct Picture {
+        // Held while the picture's document is read or rendered (one thread at a time).
+        std::unique_ptr<std::mutex> busy = std::make_unique<std::mutex>();
         std::string svgFile;            // vector pictures: their file
         std::optional<SvgDocument> svg; // read when first rasterised
         std::uint64_t document = 0;     // the SVG file's key in the disk cache, once known
@@ -98,6 +128,23 @@ private:
         bool preparedRendered = false; // rendered, not found in the disk cache: to keep there
         bool queued = false;           // waiting in the jobs of Prepare
         bool later = false; // waiting in the jobs made after the frame (laterJobs_, later_)
+        SceneJob* sceneJob = nullptr; // its textures for the scene, not uploaded yet
+    };
+    static constexpr int kSceneSizes = 4; // sizes made ahead for one picture, at most
+    struct SceneJob {
+        Picture* picture = nullptr;
+        const char* folder = "";
+        bool ownSize = false; // at its document's size (width / height: the pixels per unit)
+        float perUnit = 1;
+        int sizes = 0;
+        std::array<int, kSceneSizes> width{}, height{};
+        std::array<std::optional<RasterImage>, kSceneSizes> images;
+        enum State { kWaiting, kMaking, kMade, kUploaded };
+        std::atomic<int> state{kWaiting};
+    };
+    struct ResizeRequest {
+        Picture* picture = nullptr;
+        int width = 0, height = 0;
     };
     struct Job {
         Picture* picture = nullptr;
@@ -122,6 +169,20 @@ private:
               const DrawSize& size);
     Picture Load(const char* folder, const std::string& name);
     SDL_Texture* Upload(const RasterImage& image);
+    // Adds a texture to the picture's (in the room kept for them when there is).
+    void AddVariant(Picture& picture, int w, int h, SDL_Texture* texture, bool pinned);
+    // Makes a scene job's pictures (on any thread, after claiming it).
+    void MakeSceneJob(SceneJob& job) const;
+    // The jobs' threads.
+    void SceneWork();
+    // Uploads what the scene's threads made; `picture`'s job is made here if not begun.
+    void UploadScene(Picture* waitFor = nullptr);
+    void UploadSceneJob(SceneJob& job);
+    void StopScene();
+    // A size a picture settled at, asked of the resizing thread; false when it cannot take it.
+    bool AskResize(Picture& picture, int w, int h);
+    void ResizeWork();
+    void UploadResized();
     // The jobs' pictures become their pictures' prepared ones.
     static void HandOver(std::vector<Job>& jobs);
     // Waits for the batch being made after the frame and hands it over.
@@ -148,6 +209,25 @@ private:
     std::thread keeper_;
     std::atomic<bool> keptAll_{false}; // keeper_ has written keeping_
     const RasterCache* disk_ = nullptr;
+    // The scene's pictures being made ahead (PrepareScene): a fixed list while its threads run.
+    std::vector<SceneJob> sceneJobs_;
+    std::vector<std::thread> sceneThreads_;
+    std::atomic<std::size_t> sceneNext_{0};
+    std::atomic<bool> sceneGo_{false};             // its first frame is on the screen: begin
+    std::atomic<bool> sceneStop_{false};           // another scene came: stop
+    std::size_t sceneLeft_ = 0;                    // jobs not uploaded yet
+    std::atomic<long long> sceneWaitingPixels_{0}; // made, not uploaded yet
+    // Sizes settled at while playing, made one at a time into resized_ on resizer_.
+    mutable std::mutex resizeLock_;
+    std::condition_variable resizeWake_;
+    std::array<ResizeRequest, 16> resizeQueue_{};
+    std::size_t resizeCount_ = 0;
+    ResizeRequest resizedFor_{};
+    bool resizedReady_ = false; // resized_ holds resizedFor_'s pixels
+    bool resizing_ = false;     // resizer_ is making one
+    bool resizeStop_ = false;
+    RasterImage resized_;
+    std::thread resizer_;
     std::vector<FirstPicture> firstFrame_;
     SDL_Texture* softDot_ = nullptr;
     std::uint64_t frame_ = 1;

@@ -144,14 +144,19 @@ std::optional<SvgDocument> SvgDocument::Open(const std::string& file, std::strin
 }
 
 std::optional<RasterImage> SvgDocument::Rasterise(int width, int height, std::string* error) const {
+    RasterImage img;
+    if (!RasteriseInto(img, width, height, error)) return std::nullopt;
+    return img;
+}
+
+bool SvgDocument::RasteriseInto(RasterImage& img, int width, int height, std::string* error) const {
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
     // Drawn straight into the image's pixels (zeroed, as a new cairo surface is): no second
     // buffer to fill, copy and free.
-    RasterImage img;
     img.width = width;
     img.height = height;
-    img.rgba.resize(static_cast<size_t>(width) * height * 4);
+    img.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     const int stride = width * 4;
     cairo_surface_t* surface = nullptr;
     if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) == stride)
@@ -160,7 +165,7 @@ std::optional<RasterImage> SvgDocument::Rasterise(int width, int height, std::st
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         if (error) *error = file_ + ": cannot make a picture of that size";
         if (surface) cairo_surface_destroy(surface);
-        return std::nullopt;
+        return false;
     }
     cairo_t* cr = cairo_create(surface);
     // Stretched like an image over its rectangle, whatever the document's own aspect.
@@ -171,15 +176,12 @@ std::optional<RasterImage> SvgDocument::Rasterise(int width, int height, std::st
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    std::optional<RasterImage> out;
-    if (ok) {
+    if (ok)
         Unpremultiply(img);
-        out = std::move(img);
-    } else if (error) {
+    else if (error)
         *error = file_ + ": " + (gerror ? gerror->message : "cannot draw the picture");
-    }
     if (gerror) Svg().freeError(gerror);
-    return out;
+    return ok;
 }
 
 } // namespace wl::desktop

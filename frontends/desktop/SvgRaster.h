@@ -32,6 +32,9 @@ public:
 
     // The whole document stretched to width x height pixels (each clamped to 1..4096).
     std::optional<RasterImage> Rasterise(int width, int height, std::string* error) const;
+    // The same into `image`, whose pixels' room is reused (nothing allocated when it is
+    // large enough); false (and `error`) when it cannot.
+    bool RasteriseInto(RasterImage& image, int width, int height, std::string* error) const;
 
 private:
     struct HandleDeleter {

@@ -6,7 +6,9 @@
 
 namespace wl::desktop {
 namespace {
-constexpr std::uint64_t kKeepFrames = 300;
+constexpr std::uint64_t kKeepFrames = 300;    // a texture unused this long is dropped
+constexpr std::uint64_t kForgetFrames = 3600; // and its label this long
+constexpr std::size_t kLineRoom = 128;        // room for a label's text from the start
 constexpr int kMaxPixelSize = 1000;
 
 int WrapAlignOf(LineAlign align) {
@@ -49,6 +51,7 @@ TextCache::Rendered TextCache::Get(const void* owner, std::string_view text, int
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     wrapWidth = std::max(wrapWidth, 0);
     Label& label = labels_[owner];
+    if (label.text.capacity() < kLineRoom) label.text.reserve(kLineRoom);
     label.lastUsed = frame_;
     if (label.made && label.text == text && label.pixelSize == pixelSize &&
         label.wrapWidth == wrapWidth && label.align == align)
@@ -83,12 +86,26 @@ TextCache::Rendered TextCache::Get(const void* owner, std::string_view text, int
     return label.rendered;
 }
 
+int TextCache::TextureCount() const {
+    int n = 0;
+    for (const auto& [owner, label] : labels_)
+        n += label.rendered.texture != nullptr;
+    return n;
+}
+
 void TextCache::EndFrame() {
     ++frame_;
     for (auto it = labels_.begin(); it != labels_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.rendered.texture) SDL_DestroyTexture(it->second.rendered.texture);
+        Label& label = it->second;
+        const std::uint64_t unused = frame_ - label.lastUsed;
+        if (unused > kKeepFrames && label.rendered.texture) {
+            // Made again when it is drawn again; its place stays a while.
+            SDL_DestroyTexture(label.rendered.texture);
             ++changes_;
+            label.rendered = {};
+            label.made = false;
+        }
+        if (unused > kForgetFrames) {
             it = labels_.erase(it);
         } else {
             ++it;

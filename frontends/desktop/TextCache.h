@@ -2,7 +2,9 @@
 // Text labels rendered with SDL_ttf in the game's typeface, as white textures
 // that the renderer tints with the label's colour. One texture per label,
 // made again only when its text, size, wrap width or alignment changes; a
-// label not drawn for a few seconds is dropped.
+// label not drawn for a few seconds loses its texture, and is forgotten after a
+// minute: a label shown again meanwhile, or given a new text of a line or so,
+// allocates nothing of its own.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -33,7 +35,7 @@ public:
                  LineAlign align);
 
     void EndFrame();
-    int TextureCount() const { return static_cast<int>(labels_.size()); }
+    int TextureCount() const;
     // Counts every texture made or dropped: a frame drawn with the same textures as
     // the last one, and the same count, looks the same.
     std::uint64_t Changes() const { return changes_; }

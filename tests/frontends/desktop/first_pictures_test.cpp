@@ -9,6 +9,7 @@
 #include "frontends/desktop/SvgRaster.h"
 
 #include "CaseName.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AppData.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wl::desktop {
@@ -232,6 +235,124 @@ TEST(PictureCache, PartsOfKilledRunsAreRemovedAtTheNextStart) {
     EXPECT_EQ(kept->rgba, image.rgba);
 }
 
+// A gradient (no two neighbours alike) and flat colour come back exactly.
+TEST(PictureCache, KeepsPicturesExactly) {
+    RasterImage image;
+    image.width = 300;
+    image.height = 200;
+    image.rgba.resize(300 * 200 * 4);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            std::uint8_t* p = &image.rgba[(static_cast<size_t>(y) * 300 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = x < 150 ? 40 : static_cast<std::uint8_t>(x * y);
+            p[3] = 255;
+        }
+    const std::string bytes = RasterCache::Encode(image);
+    const auto back = RasterCache::Decode(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 300);
+    EXPECT_EQ(back->height, 200);
+    EXPECT_TRUE(back->rgba == image.rgba);
+}
+
+struct DamagedFile : wl::test::NamedCase {
+    std::string (*damage)(std::string bytes);
+    std::string reason; // part of the reason given
+};
+
+class PictureCacheDamage : public ::testing::TestWithParam<DamagedFile> {};
+
+RasterImage Stripes() {
+    RasterImage image;
+    image.width = 64;
+    image.height = 32;
+    image.rgba.resize(64 * 32 * 4);
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = static_cast<std::uint8_t>((i / 4) % 64 * 3 + i % 4);
+    return image;
+}
+
+// A damaged file is not used: it is reported, removed, and the picture is rasterised again
+// (and kept again), never drawn from wrong pixels.
+TEST_P(PictureCacheDamage, IsReportedRemovedAndNotUsed) {
+    const RasterImage image = Stripes();
+    const std::string bytes = GetParam().damage(RasterCache::Encode(image));
+    std::string why;
+    EXPECT_FALSE(RasterCache::Decode(bytes, &why));
+    EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
+
+    TempFolder data;
+    const RasterCache cache(data.path / "picture-cache");
+    const fs::path file = cache.File(7, 64, 32);
+    std::ofstream(file, std::ios::binary) << bytes;
+    Log::SetEcho(false);
+    Log::StartCapture();
+    EXPECT_FALSE(cache.Find(7, 64, 32));
+    const auto lines = Log::Captured();
+    Log::StopCapture();
+    Log::ClearCaptured();
+    Log::SetEcho(true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find(file.filename().string()), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("rasterised again"), std::string::npos) << lines[0].text;
+    EXPECT_FALSE(fs::exists(file));
+    cache.Keep(7, image, true);
+    const auto kept = cache.Find(7, 64, 32);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->rgba == image.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PictureCacheDamage,
+    ::testing::Values(
+        DamagedFile{{"HeaderCutShort"}, [](std::string b) { return b.substr(0, 12); }, "truncated"},
+        DamagedFile{{"PixelsCutShort"},
+                    [](std::string b) { return b.substr(0, b.size() - 9); },
+                    "truncated"},
+        DamagedFile{{"PixelByteFlipped"},
+                    [](std::string b) {
+                        b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x20);
+                        return b;
+                    },
+                    "damaged"},
+        DamagedFile{{"BytesAfterTheEnd"}, [](std::string b) { return b + "more"; }, "damaged"},
+        DamagedFile{{"OtherSizeInside"},
+                    [](std::string b) {
+                        b[8] = 63; // the width, 64 before
+                        return b;
+                    },
+                    "damaged"},
+        DamagedFile{{"OlderFormat"},
+                    [](std::string) {
+                        // The run-length format before: magic, 64 x 32, one run of 2048 pixels.
+                        std::string old("WLPIC1\n\0", 8);
+                        for (std::uint32_t v : {64u, 32u, 2048u}) {
+                            for (int i = 0; i < 4; ++i)
+                                old.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+                        }
+                        return old + std::string(4, '\x7f');
+                    },
+                    "older format"},
+        DamagedFile{
+            {"NotAPicture"}, [](std::string) { return std::string("hello"); }, "not a picture"}),
+    wl::test::CaseName{});
+
+// Pictures of the format before are removed when the cache opens; the current ones stay.
+TEST(PictureCache, FilesOfAnOlderFormatAreRemovedWhenItOpens) {
+    TempFolder data;
+    const fs::path folder = data.path / "picture-cache";
+    const RasterImage image = Stripes();
+    RasterCache(folder).Keep(9, image, true);
+    const fs::path older = folder / "0000000000000009-64x32.pic";
+    std::ofstream(older) << "WLPIC1";
+    const RasterCache cache(folder);
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_TRUE(fs::exists(cache.File(9, 64, 32)));
+    EXPECT_TRUE(cache.Find(9, 64, 32));
+}
+
 // Opaque, half covered and clear pixels come out in straight alpha.
 TEST(SvgRaster, GivesStraightAlphaForOpaqueHalfAndClearPixels) {
     TempFolder folder;
@@ -304,6 +425,60 @@ TEST_F(SpriteTextures, ATinyPictureWithoutASizeOfItsOwnIsStillMade) {
     // A particle's sprite is asked for at its typical size alone, which may be nothing.
     SpriteCache cache(renderer, Fixture());
     EXPECT_NE(cache.Sprite("ring", {0, 0, 0, 0}), nullptr);
+}
+
+// A loaded scene's pictures get their textures ahead, at the sizes its objects give them
+// (a picture only named by a component at its document's own size), and keep them while
+// the scene lasts; drawing them then rasterises nothing.
+TEST_F(SpriteTextures, AScenesPicturesAreMadeAheadAndKeptWhileItLasts) {
+    SpriteCache cache(renderer, Fixture());
+    cache.PrepareScene({{false, "ring", {50, 50, 100, 100}},
+                        {false, "flag", {0, 0, 60, 40}},
+                        {false, "bar", {}, true}},
+                       1.0f);
+    EXPECT_FALSE(cache.SceneReady());
+    cache.EndFrame(); // the scene's first frame is on the screen
+    cache.FinishScene();
+    EXPECT_TRUE(cache.SceneReady());
+    ASSERT_EQ(cache.RasterisedCount(), 4) << "ring at two sizes, flag and bar at one";
+    for (const char* name : {"ring", "flag", "bar"})
+        EXPECT_TRUE(cache.Ready(SpriteCache::Kind::Sprite, name)) << name;
+    EXPECT_EQ(Width(cache.Sprite("ring", {50, 50, 100, 100})), TextureSide(50));
+    EXPECT_EQ(Width(cache.Sprite("flag", {60, 40, 60, 40})), TextureSide(60));
+    EXPECT_EQ(cache.RasterisedCount(), 4);
+    // Not drawn for far longer than an unused texture lives: kept all the same.
+    for (int i = 0; i < 400; ++i)
+        cache.EndFrame();
+    EXPECT_EQ(cache.TextureCount(), 4);
+    // The next scene shows none of them: they go once unused for a while.
+    cache.PrepareScene({}, 1.0f);
+    for (int i = 0; i < 400; ++i)
+        cache.EndFrame();
+    EXPECT_EQ(cache.TextureCount(), 0);
+}
+
+// A size a picture settles at while the scene plays is made on another thread: the
+// nearest texture is drawn meanwhile, and the new one from the frame after it arrives.
+TEST_F(SpriteTextures, ASizeSettledAtWhilePlayingIsMadeOnAnotherThread) {
+    SpriteCache cache(renderer, Fixture());
+    cache.PrepareScene({{false, "ring", {100, 100, 100, 100}}}, 1.0f);
+    cache.EndFrame();
+    cache.FinishScene();
+    ASSERT_EQ(cache.RasterisedCount(), 1);
+    const DrawSize grown{150, 150, 100, 100};
+    for (int frame = 0; frame < 20; ++frame) {
+        EXPECT_EQ(Width(cache.Sprite("ring", grown)), TextureSide(100)) << "frame " << frame;
+        EXPECT_EQ(cache.RasterisedCount(), 1) << "rasterised while drawing, frame " << frame;
+        cache.EndFrame();
+        if (cache.ResizesWaiting()) break;
+    }
+    ASSERT_TRUE(cache.ResizesWaiting());
+    for (int i = 0; i < 5000 && cache.ResizesWaiting(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cache.EndFrame();
+    }
+    EXPECT_EQ(cache.RasterisedCount(), 2);
+    EXPECT_EQ(Width(cache.Sprite("ring", grown)), TextureSide(150));
 }
 
 } // namespace
