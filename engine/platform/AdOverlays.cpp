@@ -33,8 +33,7 @@ constexpr std::size_t kShownRecord = 4096;
 
 void OverlayButtons::push_back(const OverlayButton& button) {
     if (count_ == kCapacity) {
-        Log::Errorf("Test ad: an overlay has room for {} buttons; button {} is left out", kCapacity,
-                    button.id);
+        Log::Error("Test ad: an overlay has no room for another button; it is left out");
         return;
     }
     buttons_[count_++] = button;

@@ -5,9 +5,10 @@
 #include "game/core/TextLists.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -98,9 +99,9 @@ wl::Result<wl::XmlDocument> ParseLevels(std::string_view documentText) {
 // The levels file as read and parsed, kept for the whole run: every Level
 // set-up asks for one level, and the file only changes when it is edited.
 struct KeptLevels {
-    std::filesystem::path file; // empty: nothing kept
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type modified{};
+    std::string file; // empty: nothing kept
+    long long size = -1;
+    long long modifiedNs = -1;
     // A file changed within the file system's timestamp granularity of its
     // reading may change again with the same stamp: its text is compared anew.
     bool stampTrusted = false;
@@ -109,7 +110,22 @@ struct KeptLevels {
     std::unordered_map<std::string, wl::Result<LevelDefinition>> levels;
 };
 
-constexpr std::chrono::seconds kStampGranularity{2};
+constexpr long long kStampGranularityNs = 2'000'000'000LL;
+
+// Size and modification time of `file`, or false when it cannot be looked at.
+bool Stamp(const std::string& file, long long& size, long long& modifiedNs) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    size = static_cast<long long>(st.st_size);
+    modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+long long NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
 
 } // namespace
 
@@ -129,17 +145,15 @@ wl::Result<LevelDefinition> LoadLevelDefinition(std::string_view levelId) {
     static KeptLevels kept;
     std::lock_guard lock(mutex);
 
-    const wl::Result<std::filesystem::path> file = wl::Resources::Locate(kLevelsResource);
+    const wl::Result<std::string> file = wl::Resources::Locate(kLevelsResource);
     if (!file.ok) {
         kept = KeptLevels{}; // never answered from a file that is gone
         return unreadable(file.error);
     }
-    std::error_code sizeError, timeError;
-    const std::uintmax_t size = std::filesystem::file_size(file.value, sizeError);
-    const auto modified = std::filesystem::last_write_time(file.value, timeError);
-    const bool stamped = !sizeError && !timeError;
+    long long size = -1, modified = -1;
+    const bool stamped = Stamp(file.value, size, modified);
     const bool sameStamp =
-        stamped && kept.file == file.value && kept.size == size && kept.modified == modified;
+        stamped && kept.file == file.value && kept.size == size && kept.modifiedNs == modified;
     if (!(sameStamp && kept.stampTrusted)) {
         wl::Result<std::string> text = wl::Resources::LoadText(kLevelsResource);
         if (!text.ok) {
@@ -152,10 +166,9 @@ wl::Result<LevelDefinition> LoadLevelDefinition(std::string_view levelId) {
             kept.document = ParseLevels(kept.text);
         }
         kept.file = file.value;
-        kept.size = stamped ? size : 0;
-        kept.modified = modified;
-        kept.stampTrusted =
-            stamped && std::filesystem::file_time_type::clock::now() - modified > kStampGranularity;
+        kept.size = stamped ? size : -1;
+        kept.modifiedNs = stamped ? modified : -1;
+        kept.stampTrusted = stamped && NowNs() - modified > kStampGranularityNs;
     }
     if (!kept.document.ok) return Failure::Failure(kept.document.error);
     auto found = kept.levels.find(std::string(levelId));
