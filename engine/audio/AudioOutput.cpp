@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kDefaultRecordLimit = 20000;
 } // namespace
 
-AudioOutput::AudioOutput(World& world) : world_(world), record_(kDefaultRecordLimit) {}
+AudioOutput::AudioOutput(World& world) : world_(world), record_(kDefaultRecordLimit) {
+    playing_.reserve(64); // the sources sounding at once: starting one allocates nothing
+}
 
 void AudioOutput::SetRecordLimit(std::size_t events) {
     const std::size_t before = record_.size();

@@ -31,8 +31,8 @@ void Component::SetEnabled(bool enabled) {
         w.Disable(*this);
 }
 
-bool Component::StartSequence(Sequence sequence, std::string name) {
-    return world().StartSequence(*this, std::move(sequence), std::move(name));
+bool Component::StartSequence(Sequence sequence, std::string_view name) {
+    return world().StartSequence(*this, std::move(sequence), name);
 }
 
 bool Component::StartSequence(std::string_view name, const OpArg& arg) {
@@ -47,7 +47,7 @@ bool Component::StartSequence(std::string_view name, const OpArg& arg) {
         Log::Errorf("{}: operation '{}' is not a sequence", DebugName(), name);
         return false;
     }
-    return StartSequence(std::move(*seq), std::string(name));
+    return StartSequence(std::move(*seq), name);
 }
 
 void Component::StopAllSequences() {
@@ -65,17 +65,28 @@ bool Component::Invoke(std::string_view name, const OpArg& arg) {
     if (!op) return false;
     std::optional<Sequence> seq;
     GuardedCall(*this, name, [&] { seq = op->call(*this, arg); });
-    if (seq) StartSequence(std::move(*seq), std::string(name));
+    if (seq) StartSequence(std::move(*seq), name);
     return true;
 }
 
 std::string Component::DebugName() const {
-    return type_->name + " on '" + owner_->Path() + "'";
+    const std::string path = owner_->Path();
+    std::string text;
+    text.reserve(type_->name.size() + path.size() + 6);
+    text.append(type_->name).append(" on '").append(path).append("'");
+    return text;
 }
 
+namespace {
+std::atomic<std::size_t> gNextCastId{0};
+} // namespace
+
 std::size_t detail::NextCastId() {
-    static std::atomic<std::size_t> next{0};
-    return next++;
+    return gNextCastId++;
+}
+
+std::size_t detail::CastIdCount() {
+    return gNextCastId.load();
 }
 
 void* detail::CachedCast(Component& c, std::size_t castId, void* (*cast)(Component&)) {
@@ -86,7 +97,8 @@ void* detail::CachedCast(Component& c, std::size_t castId, void* (*cast)(Compone
     if (a.state == 0) {
         void* p = cast(c);
         a.state = p ? 2 : 1;
-        a.offset = p ? static_cast<char*>(p) - reinterpret_cast<char*>(&c) : 0;
+        a.offset =
+            p ? static_cast<std::int32_t>(static_cast<char*>(p) - reinterpret_cast<char*>(&c)) : 0;
     }
     return a.state == 2 ? reinterpret_cast<char*>(&c) + a.offset : nullptr;
 }

@@ -27,6 +27,7 @@ class Component;
 
 namespace detail {
 std::size_t NextCastId();
+std::size_t CastIdCount(); // how many cast ids were handed out
 template <class T> std::size_t CastId() {
     static const std::size_t id = NextCastId();
     return id;
@@ -86,7 +87,7 @@ public:
     // ---- timed sequences ----
     // Starts `sequence` (its first segment runs inside this call). Refused with
     // an error line when the object is not active. Returns false when refused.
-    bool StartSequence(Sequence sequence, std::string name = {});
+    bool StartSequence(Sequence sequence, std::string_view name = {});
     // Starts the sequence returned by the bound operation `name`, under that name.
     bool StartSequence(std::string_view name, const OpArg& arg = {});
     void StopAllSequences();

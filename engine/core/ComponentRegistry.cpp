@@ -77,6 +77,14 @@ ComponentType& ComponentRegistry::Add(ComponentType type) {
     return *added;
 }
 
+void ComponentRegistry::PrepareCastAnswers() const {
+    // Casts first asked during play get ids past those counted now: some room for them.
+    constexpr std::size_t kLaterCasts = 32;
+    const std::size_t room = detail::CastIdCount() + kLaterCasts;
+    for (const auto& t : types_)
+        if (t->casts.size() < room) t->casts.resize(room);
+}
+
 std::vector<const ComponentType*> ComponentRegistry::All() const {
     std::vector<const ComponentType*> out;
     for (const auto& t : types_) {

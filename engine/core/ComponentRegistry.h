@@ -15,6 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,8 +76,8 @@ struct ComponentType {
     // What detail::CachedCast learnt about this type, by cast id: 0 not asked
     // yet, 1 not that class, 2 that class at `offset` bytes from the component.
     struct CastAnswer {
+        std::int32_t offset = 0;
         signed char state = 0;
-        std::ptrdiff_t offset = 0;
     };
     mutable std::vector<CastAnswer> casts;
 
@@ -95,6 +96,10 @@ public:
     const ComponentType* Find(std::type_index type) const;
     ComponentType& Add(ComponentType type);
     std::vector<const ComponentType*> All() const;
+    // Gives every type room for the answers of every cast asked so far and a
+    // few more, so that the first GetComponent of a kind during play finds
+    // its answer slot made (called when a scene has loaded; main thread).
+    void PrepareCastAnswers() const;
 
     // The type entry of T; a class that was never registered gets a bare entry.
     template <class T> const ComponentType& Of();

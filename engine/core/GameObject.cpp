@@ -54,16 +54,21 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, const Com
 }
 
 std::string GameObject::Path() const {
-    // Names collected leaf first and joined once: prepending one by one would
-    // copy the growing path at every level.
-    std::vector<const std::string*> names{&name};
+    // Measured first, then written from the leaf back into a string made at
+    // its full length: one allocation, however deep the object.
+    std::size_t length = name.size();
     for (const Transform* t = transform_.parent(); t; t = t->parent())
-        names.push_back(&t->gameObject().name);
-    std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        if (!path.empty() || it != names.rbegin()) path += '/';
-        path += **it;
-    }
+        length += 1 + t->gameObject().name.size();
+    std::string path(length, '/');
+    std::size_t end = length;
+    const auto put = [&](const std::string& part) {
+        end -= part.size();
+        path.replace(end, part.size(), part);
+        if (end > 0) --end; // the '/' before it is already there
+    };
+    put(name);
+    for (const Transform* t = transform_.parent(); t; t = t->parent())
+        put(t->gameObject().name);
     return path;
 }
 

@@ -24,7 +24,22 @@ void SequenceScheduler::Clear() {
     sequences_.clear();
 }
 
-bool SequenceScheduler::Start(Component& owner, Sequence sequence, std::string name) {
+namespace {
+// Sequences running at once in the busiest scene are a few dozen; names are short.
+constexpr std::size_t kStock = 96;
+constexpr std::size_t kNameRoom = 40;
+} // namespace
+
+SequenceScheduler::SequenceScheduler(World& world) : world_(world) {
+    sequences_.reserve(2 * kStock);
+    spare_.reserve(2 * kStock);
+    for (std::size_t i = 0; i < kStock; ++i) {
+        spare_.push_back(std::make_unique<SequenceState>());
+        spare_.back()->name.reserve(kNameRoom);
+    }
+}
+
+bool SequenceScheduler::Start(Component& owner, Sequence sequence, std::string_view name) {
     if (!sequence.valid()) return false;
     if (!owner.gameObject().activeInHierarchy()) {
         Log::Errorf("cannot start sequence '{}' of {}: the object is not active", name,

@@ -38,13 +38,14 @@ struct SequenceState {
 
 class SequenceScheduler {
 public:
-    explicit SequenceScheduler(World& world) : world_(world) {}
+    // Makes a stock of spare states, so that starting sequences during play allocates nothing.
+    explicit SequenceScheduler(World& world);
     ~SequenceScheduler() { Clear(); }
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
 
     // Runs the first segment at once. The owner's object must be active.
-    bool Start(Component& owner, Sequence sequence, std::string name);
+    bool Start(Component& owner, Sequence sequence, std::string_view name);
     // Every sequence of `owner`, or those named `name`; a running one ends at its next wait.
     void Stop(const Component& owner, std::optional<std::string_view> name);
     int Count(const Component& owner) const;

@@ -352,6 +352,9 @@ void World::SnapshotOrder() {
 void World::SnapshotStarted() {
     const auto& order = ExecutionOrder();
     if (startedDirty_) {
+        // Room for every component: those starting during play fit in it.
+        started_.reserve(order.size());
+        snapshot_.reserve(order.size());
         started_.clear();
         for (Component* c : order)
             if (c->live_ || c->started_) started_.push_back(c);
@@ -491,8 +494,8 @@ void World::NotifySceneLoaded(int sceneIndex) {
 
 // ---------------------------------------------------------------- sequences
 
-bool World::StartSequence(Component& owner, Sequence sequence, std::string name) {
-    return sequences_->Start(owner, std::move(sequence), std::move(name));
+bool World::StartSequence(Component& owner, Sequence sequence, std::string_view name) {
+    return sequences_->Start(owner, std::move(sequence), name);
 }
 void World::StopSequences(const Component& owner, std::optional<std::string_view> name) {
     sequences_->Stop(owner, name);
@@ -507,9 +510,17 @@ int World::SequenceCount() const {
 // ---------------------------------------------------------------- destruction
 
 void World::FlushDestroyed() {
+    // The pending lists are swapped with kept ones, so both keep their memory
+    // from frame to frame (a flush within a flush gets lists of its own).
+    std::vector<Ref<Component>> nestedComps;
+    std::vector<Ref<GameObject>> nestedObjects;
+    const bool outer = !flushing_;
+    auto& comps = outer ? flushComponents_ : nestedComps;
+    auto& objects = outer ? flushObjects_ : nestedObjects;
+    flushing_ = true;
     while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
-        auto comps = std::move(pendingComponentDestroy_);
-        pendingComponentDestroy_.clear();
+        comps.clear();
+        comps.swap(pendingComponentDestroy_);
         for (auto& r : comps) {
             Component* c = r.get();
             if (!c) continue;
@@ -523,16 +534,21 @@ void World::FlushDestroyed() {
             orderDirty_ = true;
             ++structureVersion_;
         }
-        auto objects = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
+        comps.clear();
+        objects.clear();
+        objects.swap(pendingDestroy_);
         for (auto& r : objects)
             if (GameObject* o = r.get()) RemoveNow(*o);
+        objects.clear();
     }
+    if (outer) flushing_ = false;
     sequences_->Compact();
 }
 
 void World::RemoveNow(GameObject& object) {
-    std::vector<GameObject*> subtree;
+    ActivationLists& lists = AcquireLists();
+    std::vector<GameObject*>& subtree = lists.subtree;
+    subtree.clear();
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) {
         o->pendingDestroy_ = true;
@@ -557,6 +573,7 @@ void World::RemoveNow(GameObject& object) {
     object.transform_.parent_ = nullptr;
     for (GameObject* o : subtree)
         o->MarkDead();
+    ReleaseLists();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& p) { return !p->Alive(); }),
                    objects_.end());

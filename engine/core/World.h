@@ -134,7 +134,8 @@ public:
     FramePhase phase() const { return phase_; }
     void SendAppPause(bool paused);
     void SendQuit();
-    int SequenceCount() const; // sequences running in this world
+    int SequenceCount() const;                                  // sequences running in this world
+    std::size_t ObjectCount() const { return objects_.size(); } // alive or waiting to go
 
     // ---- modules and scenes ----
     // The engine's modules exist from the world's creation, in frame order:
@@ -161,7 +162,7 @@ private:
     friend class Component;
     friend struct WorldInternal;
     void ApplyActivityChange(GameObject& object, bool wasActiveInHierarchy);
-    bool StartSequence(Component& owner, Sequence sequence, std::string name);
+    bool StartSequence(Component& owner, Sequence sequence, std::string_view name);
     void StopSequences(const Component& owner, std::optional<std::string_view> name);
     int CountSequences(const Component& owner) const;
     void DestroyAllExcept(const std::vector<GameObject*>& keep);
@@ -200,6 +201,9 @@ private:
     std::vector<Transform*> roots_;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
+    std::vector<Ref<GameObject>> flushObjects_; // FlushDestroyed's kept lists
+    std::vector<Ref<Component>> flushComponents_;
+    bool flushing_ = false;
     std::vector<Component*> order_;
     struct OrderKey {
         int priority;

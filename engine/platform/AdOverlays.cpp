@@ -24,6 +24,27 @@ const char* OverlayKindName(OverlayKind kind) {
     return "?";
 }
 
+namespace {
+// Room reserved at start: overlays open at once, and the record of those shown
+// (an ad every half minute fills it in about a day and a half of play).
+constexpr std::size_t kOpenAtOnce = 16;
+constexpr std::size_t kShownRecord = 4096;
+} // namespace
+
+void OverlayButtons::push_back(const OverlayButton& button) {
+    if (count_ == kCapacity) {
+        Log::Error("Test ad: an overlay has no room for another button; it is left out");
+        return;
+    }
+    buttons_[count_++] = button;
+}
+
+AdOverlays::AdOverlays() {
+    entries_.reserve(kOpenAtOnce);
+    shown_.reserve(kShownRecord);
+    answers_.reserve(kOpenAtOnce);
+}
+
 int AdOverlays::Open(AdOverlay overlay, std::function<void(int)> onButton, int autoButton,
                      double autoAfterSeconds) {
     overlay.id = nextId_++;
@@ -60,29 +81,40 @@ bool AdOverlays::Press(int id, int button) {
 }
 
 bool AdOverlays::Tap(Vec2 p) {
-    // The topmost overlay first: the modal ones are drawn last.
-    const std::vector<const AdOverlay*> visible = Visible();
-    for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
-        const AdOverlay& o = **it;
-        for (const OverlayButton& b : o.buttons)
-            if (b.rect.Contains(p)) {
-                Press(o.id, b.id);
-                return true;
-            }
-        if (o.Modal() || o.rect.Contains(p)) return true;
-    }
+    // The topmost overlay first: the modal ones are drawn last, each kind in
+    // the order they were opened.
+    for (const bool modal : {true, false})
+        for (std::size_t i = entries_.size(); i-- > 0;) {
+            const AdOverlay& o = entries_[i].overlay;
+            if (!o.visible || o.Modal() != modal) continue;
+            for (const OverlayButton& b : o.buttons)
+                if (b.rect.Contains(p)) {
+                    Press(o.id, b.id);
+                    return true;
+                }
+            if (o.Modal() || o.rect.Contains(p)) return true;
+        }
     return false;
 }
 
 bool AdOverlays::Back() {
-    const std::vector<const AdOverlay*> visible = Visible();
-    if (visible.empty() || !visible.back()->Modal()) return false;
-    Press(visible.back()->id, kClose);
-    return true;
+    // The topmost overlay, when it is a full-screen one: the last modal one opened.
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        const AdOverlay& o = entries_[i].overlay;
+        if (!o.visible || !o.Modal()) continue;
+        Press(o.id, kClose);
+        return true;
+    }
+    return false;
 }
 
 void AdOverlays::Advance(double seconds) {
-    std::vector<std::pair<int, int>> answers;
+    // The answers are gathered in a kept list; an answer that advances the
+    // overlays again gets a list of its own.
+    std::vector<std::pair<int, int>> nested;
+    std::vector<std::pair<int, int>>& answers = advancing_ ? nested : answers_;
+    const bool outer = !advancing_;
+    answers.clear();
     for (Entry& e : entries_) {
         if (!e.overlay.visible) continue;
         e.elapsed += seconds;
@@ -92,10 +124,16 @@ void AdOverlays::Advance(double seconds) {
             e.autoButton = 0;
         }
     }
+    const bool wasAnswering = answeringAutomatically_;
     answeringAutomatically_ = true;
-    for (const auto& [id, button] : answers)
-        Press(id, button);
-    answeringAutomatically_ = false;
+    advancing_ = true;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        Press(answers[i].first, answers[i].second);
+    answeringAutomatically_ = wasAnswering;
+    if (outer) {
+        advancing_ = false;
+        answers.clear();
+    }
 }
 
 std::vector<const AdOverlay*> AdOverlays::Visible() const {

@@ -8,11 +8,19 @@
 // bottom-left corner, y up). A full-screen overlay is modal: while one is open
 // it takes every tap. Runs that nobody watches answer each modal overlay by
 // itself after its time (see ServiceSettings::autoAnswer). Main thread only.
+//
+// Showing an ad allocates nothing: an overlay's texts are fixed texts (string
+// literals), its buttons sit in fixed storage and the overlays' lists are
+// reserved when they are made. Keep a button handler's captures small (one
+// pointer or two): a larger one would be copied to the heap at each press.
 #include "engine/core/Math.h"
 #include "engine/platform/AdSdk.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wl {
@@ -37,20 +45,39 @@ struct OverlayRect {
 
 struct OverlayButton {
     int id = 0;
-    std::string label;
+    std::string_view label; // a fixed text that outlives the overlay
     OverlayRect rect;
+};
+
+// An overlay's buttons, in fixed storage: a full-screen ad has one, the
+// consent form two. More than kCapacity are not kept (and logged).
+class OverlayButtons {
+public:
+    static constexpr std::size_t kCapacity = 4;
+
+    void push_back(const OverlayButton& button);
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const OverlayButton& operator[](std::size_t i) const { return buttons_[i]; }
+    const OverlayButton* begin() const { return buttons_.data(); }
+    const OverlayButton* end() const { return buttons_.data() + count_; }
+
+private:
+    std::array<OverlayButton, kCapacity> buttons_{};
+    std::size_t count_ = 0;
 };
 
 struct AdOverlay {
     int id = 0;
     OverlayKind kind = OverlayKind::Banner;
-    std::string title; // the big line ("Test ad" is drawn on every overlay besides)
-    std::string text;  // a smaller line under it
+    // Fixed texts that outlive the overlay (string literals).
+    std::string_view title; // the big line ("Test ad" is drawn on every overlay besides)
+    std::string_view text;  // a smaller line under it
     OverlayRect rect;
     bool visible = true;
     double countdown = 0;       // seconds left on the overlay's countdown (the rewarded video)
     double countdownLength = 0; // the countdown's whole length
-    std::vector<OverlayButton> buttons;
+    OverlayButtons buttons;
 
     bool Modal() const {
         return kind != OverlayKind::Banner && kind != OverlayKind::MediumRectangle;
@@ -62,6 +89,9 @@ public:
     static constexpr float kCanvasWidth = 720;
     static constexpr float kCanvasHeight = 1280;
     static constexpr int kClose = 1; // the id of a full-screen ad's close button
+
+    // Reserves the lists, so that opening overlays during play allocates nothing.
+    AdOverlays();
 
     // Opens an overlay; `onButton(id)` runs when one of its buttons is pressed
     // (the overlay stays open until closed). An automatic answer presses
@@ -113,6 +143,8 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<OverlayKind> shown_; // kinds, not names: a long run keeps a few bytes per ad
+    std::vector<std::pair<int, int>> answers_; // Advance's automatic answers, kept between frames
+    bool advancing_ = false;
     int nextId_ = 1;
     bool autoAnswer_ = true;
     bool answeringAutomatically_ = false;

@@ -9,6 +9,14 @@ namespace wl {
 
 class DeferredCalls {
 public:
+    // Room for the calls a few frames of requests post, so that posting
+    // allocates nothing during play (a call that holds more than a pointer or
+    // two still puts its captures on the heap).
+    DeferredCalls() {
+        pending_.reserve(32);
+        due_.reserve(32);
+    }
+
     // Runs `fn` on the `frames`-th RunDue from now (0 and 1: the next one).
     void Post(int frames, std::function<void()> fn) {
         pending_.push_back(

@@ -12,11 +12,11 @@ namespace {
 constexpr double kCountdownDone = 1e-6;
 
 // A full-screen test ad with its close button.
-AdOverlay FullScreenAd(OverlayKind kind, std::string title, std::string text) {
+AdOverlay FullScreenAd(OverlayKind kind, std::string_view title, std::string_view text) {
     AdOverlay o;
     o.kind = kind;
-    o.title = std::move(title);
-    o.text = std::move(text);
+    o.title = title;
+    o.text = text;
     o.rect = AdOverlays::FullScreen();
     o.buttons.push_back(AdOverlays::CloseButton());
     return o;
@@ -39,18 +39,40 @@ template <class F, class... A> void Fire(const F& handler, A&&... args) {
 
 class LocalBannerView : public BannerView, public std::enable_shared_from_this<LocalBannerView> {
 public:
-    LocalBannerView(std::weak_ptr<LocalCore> core, AdSize size, AdPosition position)
-        : core_(std::move(core)), size_(size), position_(position) {}
+    LocalBannerView(std::weak_ptr<LocalCore> core, LocalAdSdk* sdk, int serial, AdSize size,
+                    AdPosition position)
+        : core_(std::move(core)), sdk_(sdk), serial_(serial), size_(size), position_(position) {}
+
+    // Gives a view made ahead (at start) its place as a newly created one.
+    void Prepare(int serial, AdSize size, AdPosition position) {
+        serial_ = serial;
+        size_ = size;
+        position_ = position;
+    }
+    int Serial() const { return serial_; }
+    // The answer to LoadAd, unless the view was destroyed meanwhile.
+    void Answer() {
+        if (destroyed_) return;
+        auto core = core_.lock();
+        if (!core) return;
+        const std::string& outcome = size_ == AdSize::Banner ? core->settings.bannerLoad
+                                                             : core->settings.mediumRectangleLoad;
+        if (outcome == "fill") {
+            loaded_ = true;
+            Refresh();
+            Fire(onAdLoaded);
+        } else {
+            Fire(onAdFailedToLoad, LoadError(outcome));
+        }
+    }
 
     void LoadAd(const AdRequest&) override {
         auto core = core_.lock();
         if (!core || destroyed_) return;
-        std::weak_ptr<LocalBannerView> self = weak_from_this();
-        core->calls.Post(core->settings.callbackDelayFrames, [self] {
-            auto view = self.lock();
-            if (!view || view->destroyed_) return;
-            view->Answer();
-        });
+        // The call names the view by its number (two plain words fit in the
+        // call without a heap block); a view gone by then is not found.
+        core->calls.Post(core->settings.callbackDelayFrames,
+                         [sdk = sdk_, serial = serial_] { sdk->AnswerBanner(serial); });
     }
     void Show() override {
         showing_ = true;
@@ -80,19 +102,6 @@ public:
     }
 
 private:
-    void Answer() {
-        auto core = core_.lock();
-        if (!core) return;
-        const std::string& outcome = size_ == AdSize::Banner ? core->settings.bannerLoad
-                                                             : core->settings.mediumRectangleLoad;
-        if (outcome == "fill") {
-            loaded_ = true;
-            Refresh();
-            Fire(onAdLoaded);
-        } else {
-            Fire(onAdFailedToLoad, LoadError(outcome));
-        }
-    }
     // The overlay is there while the view is loaded, shown and not destroyed.
     void Refresh() {
         auto core = core_.lock();
@@ -117,6 +126,8 @@ private:
     }
 
     std::weak_ptr<LocalCore> core_;
+    LocalAdSdk* sdk_;
+    int serial_;
     AdSize size_;
     AdPosition position_;
     bool loaded_ = false;
@@ -186,7 +197,25 @@ private:
 
 // ---- the SDK ----
 
-LocalAdSdk::LocalAdSdk(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {}
+LocalAdSdk::LocalAdSdk(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {
+    subscribers_.reserve(8);
+    banners_.reserve(8);
+    appOpenAds_.reserve(8);
+    // A run's first banners are made now, so requesting one while playing makes nothing.
+    constexpr int kBannersAhead = 2;
+    for (int i = 0; i < kBannersAhead; ++i)
+        spareBanners_.push_back(
+            std::make_shared<LocalBannerView>(core_, this, 0, AdSize::Banner, AdPosition::Bottom));
+}
+
+void LocalAdSdk::AnswerBanner(int serial) {
+    for (const auto& handle : banners_)
+        if (auto view = handle.lock())
+            if (static_cast<LocalBannerView&>(*view).Serial() == serial) {
+                static_cast<LocalBannerView&>(*view).Answer();
+                return;
+            }
+}
 
 void LocalAdSdk::Initialize(std::function<void()> onInitialized) {
     if (core_->settings.adsInitializationFails)
@@ -200,8 +229,15 @@ void LocalAdSdk::Initialize(std::function<void()> onInitialized) {
 
 std::shared_ptr<BannerView> LocalAdSdk::CreateBannerView(const std::string&, AdSize size,
                                                          AdPosition position) {
-    auto view = std::make_shared<LocalBannerView>(core_, size, position);
     ++bannersCreated_;
+    std::shared_ptr<BannerView> view;
+    if (spareBanners_.empty()) {
+        view = std::make_shared<LocalBannerView>(core_, this, bannersCreated_, size, position);
+    } else {
+        view = std::move(spareBanners_.back());
+        spareBanners_.pop_back();
+        static_cast<LocalBannerView&>(*view).Prepare(bannersCreated_, size, position);
+    }
     ForgetReleased(banners_);
     banners_.push_back(view);
     return view;
@@ -224,12 +260,12 @@ void LocalAdSdk::LoadAppOpenAd(const std::string&, const AdRequest&, AppOpenLoad
 
 int LocalAdSdk::SubscribeAppState(std::function<void(AppState)> onChanged) {
     const int id = nextSubscription_++;
-    subscribers_[id] = std::move(onChanged);
+    subscribers_.emplace_back(id, std::move(onChanged)); // ids rise: the list stays in their order
     return id;
 }
 
 void LocalAdSdk::UnsubscribeAppState(int subscription) {
-    subscribers_.erase(subscription);
+    std::erase_if(subscribers_, [subscription](const auto& s) { return s.first == subscription; });
 }
 
 void LocalAdSdk::NotifyAppState(AppState state) {
@@ -254,38 +290,46 @@ int LocalAdSdk::LiveAppOpenAds() const {
 
 // ---- the wrapper ----
 
-LocalAdsWrapper::LocalAdsWrapper(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {}
+LocalAdsWrapper::LocalAdsWrapper(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {
+    rewardedWaiting_.reserve(4);
+}
 
 void LocalAdsWrapper::Initialize() {
     initialized_ = true;
 }
 
+// The deferred calls and button handlers below hold only `this` (one pointer
+// fits in a std::function without a heap block); what they need besides is
+// kept here: the open full-screen ad's overlay and the rewarded videos' answers.
 void LocalAdsWrapper::ShowInterstitial() {
     if (!initialized_ || core_->settings.interstitial != "fill") return;
     core_->calls.Post(core_->settings.callbackDelayFrames, [this] {
         // One full-screen ad at a time, as the networks do.
         if (core_->overlays.ModalOpen()) return;
         ++interstitials_;
-        AdOverlay o =
-            FullScreenAd(OverlayKind::Interstitial, "Interstitial", "Tap X to go back to the game");
-        auto id = std::make_shared<int>(0);
-        *id = core_->overlays.Open(
-            std::move(o), [this, id](int) { core_->overlays.Close(*id); }, AdOverlays::kClose,
-            core_->settings.interstitialAutoCloseSeconds);
+        interstitialOverlay_ = core_->overlays.Open(
+            FullScreenAd(OverlayKind::Interstitial, "Interstitial", "Tap X to go back to the game"),
+            [this](int) {
+                core_->overlays.Close(interstitialOverlay_);
+                interstitialOverlay_ = 0;
+            },
+            AdOverlays::kClose, core_->settings.interstitialAutoCloseSeconds);
     });
 }
 
 void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinished) {
     const int delay = core_->settings.callbackDelayFrames;
+    // Every request is answered by a call posted now with the same delay, so
+    // the calls run in the order of the requests and take the answers in turn.
+    rewardedWaiting_.push_back(std::move(onFinished));
     if (!initialized_ || core_->settings.rewarded != "fill") {
-        core_->calls.Post(delay, [done = std::move(onFinished)] {
-            if (done) done(false);
-        });
+        core_->calls.Post(delay, [this] { Answer(TakeWaiting(), false); });
         return;
     }
-    core_->calls.Post(delay, [this, done = std::move(onFinished)] {
+    core_->calls.Post(delay, [this] {
+        std::function<void(bool)> done = TakeWaiting();
         if (core_->overlays.ModalOpen()) {
-            if (done) done(false);
+            Answer(std::move(done), false);
             return;
         }
         ++rewarded_;
@@ -294,19 +338,32 @@ void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinis
                                    "Watch to the end for the reward");
         o.countdown = length;
         o.countdownLength = length;
-        auto id = std::make_shared<int>(0);
         const double autoAfter =
             core_->settings.rewardedAutoAnswer == "complete" ? length + 0.05 : length / 2;
-        *id = core_->overlays.Open(
+        rewardedShowing_ = std::move(done);
+        rewardedOverlay_ = core_->overlays.Open(
             std::move(o),
-            [this, id, done](int) {
-                const AdOverlay* shown = core_->overlays.Find(*id);
+            [this](int) {
+                const AdOverlay* shown = core_->overlays.Find(rewardedOverlay_);
                 const bool earned = shown && shown->countdown <= kCountdownDone;
-                core_->overlays.Close(*id);
-                if (done) done(earned);
+                core_->overlays.Close(rewardedOverlay_);
+                rewardedOverlay_ = 0;
+                Answer(std::move(rewardedShowing_), earned);
             },
             AdOverlays::kClose, autoAfter);
     });
+}
+
+std::function<void(bool)> LocalAdsWrapper::TakeWaiting() {
+    if (rewardedWaiting_.empty()) return {};
+    std::function<void(bool)> done = std::move(rewardedWaiting_.front());
+    rewardedWaiting_.erase(rewardedWaiting_.begin());
+    return done;
+}
+
+void LocalAdsWrapper::Answer(std::function<void(bool)> done, bool earned) {
+    // `done` was moved out of the kept lists first: it may ask for the next video.
+    if (done) done(earned);
 }
 
 bool LocalAdsWrapper::IsRewardedVideoReady() const {

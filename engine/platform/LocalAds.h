@@ -5,8 +5,8 @@
 #include "engine/platform/AdSdk.h"
 #include "engine/platform/LocalCore.h"
 
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wl {
@@ -38,6 +38,9 @@ public:
     // How many views and app-open ads the SDK keeps a handle on.
     std::size_t Remembered() const { return banners_.size() + appOpenAds_.size(); }
 
+    // Answers the LoadAd of view number `serial` (counted from 1), if it is still held.
+    void AnswerBanner(int serial);
+
 private:
     std::shared_ptr<LocalCore> core_;
     bool initialized_ = false;
@@ -45,7 +48,9 @@ private:
     int appOpenLoads_ = 0;
     std::vector<std::weak_ptr<BannerView>> banners_;
     std::vector<std::weak_ptr<AppOpenAd>> appOpenAds_;
-    std::map<int, std::function<void(AppState)>> subscribers_;
+    std::vector<std::shared_ptr<BannerView>> spareBanners_; // made at start, not handed out yet
+    std::vector<std::pair<int, std::function<void(AppState)>>> subscribers_; // by id
+
     int nextSubscription_ = 1;
 };
 
@@ -66,11 +71,18 @@ public:
     bool MediumRectangleShowing() const { return mrec_ != 0; }
 
 private:
+    std::function<void(bool)> TakeWaiting();
+    static void Answer(std::function<void(bool)> done, bool earned);
+
     std::shared_ptr<LocalCore> core_;
     bool initialized_ = false;
     int interstitials_ = 0;
     int rewarded_ = 0;
-    int mrec_ = 0; // overlay id of the medium-rectangle banner, 0 when hidden
+    int mrec_ = 0;                // overlay id of the medium-rectangle banner, 0 when hidden
+    int interstitialOverlay_ = 0; // the interstitial showing, 0 when none
+    int rewardedOverlay_ = 0;     // the rewarded video showing, 0 when none
+    std::function<void(bool)> rewardedShowing_;              // its answer
+    std::vector<std::function<void(bool)>> rewardedWaiting_; // answers of requests not yet due
 };
 
 } // namespace wl

@@ -2,7 +2,12 @@
 
 namespace wl {
 
-LocalAttribution::LocalAttribution(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {}
+// The test answer is made with the service, at start: its arrival a few frames
+// into the run builds nothing.
+LocalAttribution::LocalAttribution(std::shared_ptr<LocalCore> core)
+    : core_(std::move(core)), answer_{{"device_id", "test-device-0001"},
+                                      {"user_id", "test-user-0001"},
+                                      {"network", "organic"}} {}
 
 void LocalAttribution::PreInit(const std::string& appKey) {
     preInit_ = true;
@@ -21,13 +26,8 @@ void LocalAttribution::Init(const std::string& appKey, const AttributionConfig& 
     });
     core_->calls.Post(delay + 1, [this] {
         const int error = core_->settings.attributionErrorCode;
-        AttributionData data;
-        if (error == 0) {
-            data = {{"device_id", "test-device-0001"},
-                    {"user_id", "test-user-0001"},
-                    {"network", "organic"}};
-        }
-        if (config_.onAttribution) config_.onAttribution(error, data);
+        static const AttributionData kNone;
+        if (config_.onAttribution) config_.onAttribution(error, error == 0 ? answer_ : kNone);
     });
 }
 

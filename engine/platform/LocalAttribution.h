@@ -36,6 +36,7 @@ private:
     AttributionConfig config_;
     AttributionRemoteOptions options_;
     std::vector<AdImpressionEvent> impressions_;
+    AttributionData answer_; // what a successful attribution reports
 };
 
 } // namespace wl

@@ -41,32 +41,42 @@ public:
         const int autoButton = core->settings.consentAutoAnswer == "consent"
                                    ? LocalConsent::kConsent
                                    : LocalConsent::kDismiss;
-        std::weak_ptr<LocalConsentForm> self = weak_from_this();
-        // The form holds itself while it is shown, as a service's form does.
-        auto keep = shared_from_this();
+        // The service holds the form while it is shown, as a real service
+        // does; the handler holds only the form (one pointer, no heap block).
+        service_->shownForms_.push_back(shared_from_this());
+        onDismissed_ = std::move(onDismissed);
         overlay_ = core->overlays.Open(
-            std::move(o),
-            [self, keep, done = std::move(onDismissed)](int button) mutable {
-                auto form = self.lock();
-                if (!form) return;
-                if (auto c = form->core_.lock()) c->overlays.Close(form->overlay_);
-                form->overlay_ = 0;
-                if (button != LocalConsent::kDismiss) {
-                    form->service_->status_ = ConsentStatus::Obtained;
-                    if (auto c = form->core_.lock(); c && !c->overlays.AnsweringAutomatically())
-                        form->service_->Remember(button);
-                }
-                const auto callback = std::move(done);
-                keep.reset(); // may be the last holder: nothing below touches the form
-                if (callback) callback(std::nullopt);
-            },
-            autoButton, core->settings.consentAutoAnswerSeconds);
+            std::move(o), [this](int button) { Answer(button); }, autoButton,
+            core->settings.consentAutoAnswerSeconds);
     }
 
 private:
+    void Answer(int button) {
+        if (auto c = core_.lock()) c->overlays.Close(overlay_);
+        overlay_ = 0;
+        if (button != LocalConsent::kDismiss) {
+            service_->status_ = ConsentStatus::Obtained;
+            if (auto c = core_.lock(); c && !c->overlays.AnsweringAutomatically())
+                service_->Remember(button);
+        }
+        const ConsentCallback callback = std::move(onDismissed_);
+        onDismissed_ = nullptr;
+        // The service's hold may be the last one: kept until the answer is given.
+        std::shared_ptr<LocalConsentForm> keep;
+        auto& shown = service_->shownForms_;
+        for (auto it = shown.begin(); it != shown.end(); ++it)
+            if (it->get() == this) {
+                keep = std::move(*it);
+                shown.erase(it);
+                break;
+            }
+        if (callback) callback(std::nullopt);
+    }
+
     std::weak_ptr<LocalCore> core_;
     LocalConsent* service_;
     int overlay_ = 0;
+    ConsentCallback onDismissed_;
 };
 
 namespace {
@@ -74,6 +84,7 @@ constexpr const char* kConsentFile = "consent.json";
 } // namespace
 
 LocalConsent::LocalConsent(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {
+    shownForms_.reserve(2);
     if (!core_->settings.rememberConsent) return;
     const std::filesystem::path file = AppData::Folder() / kConsentFile;
     std::error_code error;

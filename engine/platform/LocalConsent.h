@@ -8,8 +8,11 @@
 #include "engine/platform/LocalCore.h"
 
 #include <memory>
+#include <vector>
 
 namespace wl {
+
+class LocalConsentForm;
 
 class LocalConsent : public ConsentService {
 public:
@@ -37,6 +40,7 @@ private:
     ConsentRequestParameters parameters_;
     void Remember(int button);
 
+    std::vector<std::shared_ptr<LocalConsentForm>> shownForms_; // held while they show
     ConsentStatus status_ = ConsentStatus::Unknown;
     bool remembered_ = false; // an answer from an earlier run
     bool updated_ = false;

@@ -181,8 +181,14 @@ void Preferences::SetInt(std::string_view key, int value) {
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
     const auto it = values_.find(key);
-    if (it != values_.end() && it->second == Value(std::string(value))) return;
-    values_.insert_or_assign(std::string(key), Value(std::string(value)));
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), Value(std::string(value)));
+    } else if (std::string* kept = std::get_if<std::string>(&it->second)) {
+        if (*kept == value) return;
+        kept->assign(value); // in the kept string's buffer: a changed lock word makes none
+    } else {
+        it->second = Value(std::string(value));
+    }
     dirty_ = true;
 }
 

@@ -40,7 +40,7 @@ void Resources::SetRoot(std::filesystem::path root) {
     gRoot = std::move(root);
 }
 
-Result<std::string> Resources::LoadText(std::string_view name) {
+Result<std::string> Resources::Locate(std::string_view name) {
     using R = Result<std::string>;
     if (const std::string problem = CheckName(name); !problem.empty()) return R::Failure(problem);
 
@@ -50,18 +50,22 @@ Result<std::string> Resources::LoadText(std::string_view name) {
         std::filesystem::path file = root / name;
         file += extension;
         std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error)) continue;
-
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in || in.bad())
-            return R::Failure("resource \"" + std::string(name) + "\": cannot read " +
-                              file.string());
-        return R::Success(text.str());
+        if (std::filesystem::is_regular_file(file, error)) return R::Success(file.string());
     }
     return R::Failure("resource \"" + std::string(name) + "\" not found in " + root.string() +
                       " (looked for it as is and with .xml, .txt, .json)");
+}
+
+Result<std::string> Resources::LoadText(std::string_view name) {
+    using R = Result<std::string>;
+    const Result<std::string> file = Locate(name);
+    if (!file.ok) return R::Failure(file.error);
+    std::ifstream in(file.value, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad())
+        return R::Failure("resource \"" + std::string(name) + "\": cannot read " + file.value);
+    return R::Success(text.str());
 }
 
 } // namespace wl

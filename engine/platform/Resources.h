@@ -16,6 +16,8 @@ public:
     // file in a sub-folder ("sounds/ButtonClick") but may not leave the root:
     // absolute names and ".." parts are refused.
     static Result<std::string> LoadText(std::string_view name);
+    // The path of the file LoadText reads for `name`, with the same checks and errors.
+    static Result<std::string> Locate(std::string_view name);
 
     // The folder the resources are read from: the assets folder of
     // AssetCatalog unless set. An empty path goes back to that default.

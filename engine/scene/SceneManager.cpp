@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldInternal.h"
@@ -141,6 +142,7 @@ std::optional<std::string> SceneManager::LoadSceneNow(std::string_view name) {
     world_.EndBuild(roots);
     const Clock::time_point active = Clock::now();
     lastLoadTimes_ = {seconds(start, built), seconds(built, oldGone), seconds(oldGone, active)};
+    ComponentRegistry::Get().PrepareCastAnswers();
     WorldInternal::NotifySceneLoaded(world_, activeIndex_);
     for (auto& op : asyncLoads_)
         if (op->sceneName == name) {

@@ -236,6 +236,14 @@ void Cache::Rebuild(World& world) {
     canvasNodes_.clear();
     walk_.clear();
     walkNode_.clear();
+    // Room for every object, active or not: a popup opened later during play
+    // then fits in the lists made when its scene loaded.
+    const std::size_t room = world.ObjectCount();
+    nodes_.reserve(room);
+    walk_.reserve(room);
+    walkNode_.reserve(room);
+    order_.reserve(room);
+    draw_.reserve(room);
     const auto& roots = world.Roots();
     for (size_t i = 0; i < roots.size(); ++i)
         Collect(roots[i]->gameObject(), -1, 0, nullptr);

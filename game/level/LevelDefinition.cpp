@@ -5,8 +5,11 @@
 #include "game/core/TextLists.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <array>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 
@@ -70,13 +73,11 @@ std::string LevelIdOf(int patientIndex) {
     return std::to_string(static_cast<long long>(patientIndex) + 1);
 }
 
-wl::Result<LevelDefinition> ReadLevelDefinition(std::string_view documentText,
-                                                std::string_view levelId) {
-    wl::Result<wl::XmlDocument> doc = wl::XmlDocument::Parse(documentText);
-    if (!doc.ok)
-        return Failure::Failure(
-            fmt::format("the level definitions are not well-formed XML: {}", doc.error));
-    wl::Result<std::vector<wl::XmlNode>> levels = doc.value.Select("/xml/level");
+namespace {
+
+// The first level of `doc` whose id is `levelId`.
+wl::Result<LevelDefinition> ReadFromDocument(const wl::XmlDocument& doc, std::string_view levelId) {
+    wl::Result<std::vector<wl::XmlNode>> levels = doc.Select("/xml/level");
     if (!levels.ok) return Failure::Failure(levels.error);
 
     for (std::size_t n = 0; n < levels.value.size(); ++n) {
@@ -87,24 +88,94 @@ wl::Result<LevelDefinition> ReadLevelDefinition(std::string_view documentText,
     return wl::Result<LevelDefinition>::Success(LevelDefinition{});
 }
 
+wl::Result<wl::XmlDocument> ParseLevels(std::string_view documentText) {
+    wl::Result<wl::XmlDocument> doc = wl::XmlDocument::Parse(documentText);
+    if (!doc.ok)
+        return wl::Result<wl::XmlDocument>::Failure(
+            fmt::format("the level definitions are not well-formed XML: {}", doc.error));
+    return doc;
+}
+
+// The levels file as read and parsed, kept for the whole run: every Level
+// set-up asks for one level, and the file only changes when it is edited.
+struct KeptLevels {
+    std::string file; // empty: nothing kept
+    long long size = -1;
+    long long modifiedNs = -1;
+    // A file changed within the file system's timestamp granularity of its
+    // reading may change again with the same stamp: its text is compared anew.
+    bool stampTrusted = false;
+    std::string text;
+    wl::Result<wl::XmlDocument> document;
+    std::unordered_map<std::string, wl::Result<LevelDefinition>> levels;
+};
+
+constexpr long long kStampGranularityNs = 2'000'000'000LL;
+
+// Size and modification time of `file`, or false when it cannot be looked at.
+bool Stamp(const std::string& file, long long& size, long long& modifiedNs) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    size = static_cast<long long>(st.st_size);
+    modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+long long NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+} // namespace
+
+wl::Result<LevelDefinition> ReadLevelDefinition(std::string_view documentText,
+                                                std::string_view levelId) {
+    const wl::Result<wl::XmlDocument> doc = ParseLevels(documentText);
+    if (!doc.ok) return Failure::Failure(doc.error);
+    return ReadFromDocument(doc.value, levelId);
+}
+
 wl::Result<LevelDefinition> LoadLevelDefinition(std::string_view levelId) {
-    wl::Result<std::string> text = wl::Resources::LoadText(kLevelsResource);
-    if (!text.ok)
-        return Failure::Failure(fmt::format("the text resource \"{}\" cannot be read: {}",
-                                            kLevelsResource, text.error));
-    // Each level is read from the document once per run and kept: every level
-    // set-up asks for one, and the document only changes when its text does.
+    const auto unreadable = [](const std::string& why) {
+        return Failure::Failure(
+            fmt::format("the text resource \"{}\" cannot be read: {}", kLevelsResource, why));
+    };
     static std::mutex mutex;
-    static std::string keptText;
-    static std::unordered_map<std::string, wl::Result<LevelDefinition>> kept;
+    static KeptLevels kept;
     std::lock_guard lock(mutex);
-    if (text.value != keptText) {
-        kept.clear();
-        keptText = std::move(text.value);
+
+    const wl::Result<std::string> file = wl::Resources::Locate(kLevelsResource);
+    if (!file.ok) {
+        kept = KeptLevels{}; // never answered from a file that is gone
+        return unreadable(file.error);
     }
-    auto found = kept.find(std::string(levelId));
-    if (found == kept.end())
-        found = kept.emplace(std::string(levelId), ReadLevelDefinition(keptText, levelId)).first;
+    long long size = -1, modified = -1;
+    const bool stamped = Stamp(file.value, size, modified);
+    const bool sameStamp =
+        stamped && kept.file == file.value && kept.size == size && kept.modifiedNs == modified;
+    if (!(sameStamp && kept.stampTrusted)) {
+        wl::Result<std::string> text = wl::Resources::LoadText(kLevelsResource);
+        if (!text.ok) {
+            kept = KeptLevels{};
+            return unreadable(text.error);
+        }
+        if (kept.file != file.value || text.value != kept.text) {
+            kept.levels.clear();
+            kept.text = std::move(text.value);
+            kept.document = ParseLevels(kept.text);
+        }
+        kept.file = file.value;
+        kept.size = stamped ? size : -1;
+        kept.modifiedNs = stamped ? modified : -1;
+        kept.stampTrusted = stamped && NowNs() - modified > kStampGranularityNs;
+    }
+    if (!kept.document.ok) return Failure::Failure(kept.document.error);
+    auto found = kept.levels.find(std::string(levelId));
+    if (found == kept.levels.end())
+        found = kept.levels
+                    .emplace(std::string(levelId), ReadFromDocument(kept.document.value, levelId))
+                    .first;
     return found->second;
 }
 

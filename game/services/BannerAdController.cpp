@@ -1,7 +1,7 @@
 #include "game/services/BannerAdController.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/ComponentFields.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Services.h"
 
 #include <optional>
@@ -33,7 +33,7 @@ void BannerAdController::ShowBanner() {
 void BannerAdController::RequestBanner() {
     wl::AdSdk* ads = wl::Services::Ads();
     if (!ads) return;
-    const std::string unit = TestAds ? wl::Services::Settings().testBannerUnitId : bannerId;
+    const std::string& unit = TestAds ? wl::Services::Settings().testBannerUnitId : bannerId;
     if (bannerView) {
         bannerView->Destroy();
         bannerView.reset();
@@ -56,13 +56,10 @@ void BannerAdController::RequestBanner() {
     if (!position) return;
 
     bannerView = ads->CreateBannerView(unit, wl::AdSize::Banner, *position);
-    const wl::Ref<BannerAdController> self(this);
-    bannerView->onAdLoaded = [self] {
-        if (BannerAdController* c = self.get()) c->HandleOnAdLoaded();
-    };
-    bannerView->onAdFailedToLoad = [self](const wl::AdError&) {
-        if (BannerAdController* c = self.get()) c->HandleOnAdFailedToLoad();
-    };
+    // The handlers hold the controller itself (one pointer, no heap block):
+    // the view is destroyed, and its handlers dropped, before the controller goes.
+    bannerView->onAdLoaded = [this] { HandleOnAdLoaded(); };
+    bannerView->onAdFailedToLoad = [this](const wl::AdError&) { HandleOnAdFailedToLoad(); };
     bannerView->LoadAd(wl::AdRequest{});
     ShowingBanner = true;
 }

@@ -32,8 +32,10 @@ void LoadThroughTransition(const std::string& sceneName) {
     if (auto error = wl::SceneTransition::LoadScene(sceneName)) LogLoadError(*error);
 }
 
-std::string JoinLocks(const std::vector<std::string>& locks) {
-    std::string joined;
+// The lock entries joined by commas, in a buffer kept for the run (main thread only).
+std::string_view JoinLocks(const std::vector<std::string>& locks) {
+    static std::string joined;
+    joined.clear();
     for (std::size_t i = 0; i < locks.size(); ++i) {
         if (i > 0) joined += ',';
         joined += locks[i];

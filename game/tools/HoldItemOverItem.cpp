@@ -7,6 +7,7 @@
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GuardedCall.h"
+#include "engine/core/JoinedName.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "game/level/LevelManager.h"
@@ -92,6 +93,18 @@ WL_COMPONENT(HoldItemOverItem, 0) {
          static_cast<void (H::*)(wl::GameObject*)>(&H::GoToPositionAndAnimate));
 }
 
+HoldItemOverItem::HoldItemOverItem() {
+    // A tool treats at most a few targets: its lists are made with the scene,
+    // not when its popup first opens and the tool draws them.
+    constexpr std::size_t kTargetRoom = 4;
+    targetItems.reserve(kTargetRoom);
+    indicatorImagesObjects.reserve(kTargetRoom);
+    fadeoutImages.reserve(kTargetRoom);
+    progressTimeByItem.reserve(kTargetRoom);
+    itemsDone.reserve(kTargetRoom);
+    targetIndices.reserve(kTargetRoom);
+}
+
 // ---------------------------------------------------------------- queries
 
 ItemDragScript* HoldItemOverItem::Drag() const {
@@ -160,6 +173,11 @@ void HoldItemOverItem::SetItemAwake() {
             dependent.itemsDone.clear();
         }
         const pieces::CandidateLists lists = Candidates("");
+        if (count > 0) {
+            targetIndices.reserve(static_cast<std::size_t>(count));
+            progressTimeByItem.reserve(static_cast<std::size_t>(count));
+            itemsDone.reserve(static_cast<std::size_t>(count));
+        }
         pieces::DrawCandidates(world(), lists, count, [&](int i) {
             targetIndices.push_back(i);
             progressTimeByItem.push_back(progressTime);
@@ -291,7 +309,8 @@ pieces::ToolParts HoldItemOverItem::Parts() const {
 }
 
 void HoldItemOverItem::PlayToolIdle() {
-    if (wl::Animator* animator = anim.get()) animator->Play(gameObject().name + "Idle");
+    if (wl::Animator* animator = anim.get())
+        animator->Play(wl::JoinedName(gameObject().name, "Idle"));
 }
 
 void HoldItemOverItem::PlayAdditionalItem(std::string_view suffix) {
@@ -301,7 +320,7 @@ void HoldItemOverItem::PlayAdditionalItem(std::string_view suffix) {
                         DebugName());
         return;
     }
-    pieces::Play(pieces::FirstChildAnimator(holder), holder->name + std::string(suffix));
+    pieces::Play(pieces::FirstChildAnimator(holder), wl::JoinedName(holder->name, suffix));
 }
 
 } // namespace wardlark

@@ -32,6 +32,8 @@ struct ToolParts;
 
 class HoldItemOverItem : public wl::Component {
 public:
+    HoldItemOverItem(); // reserves the chosen lists while the scene loads
+
     // ---- designer-set: targets and progress ----
     std::vector<wl::Ref<wl::GameObject>> allTargetItems; // candidate targets
     int targetItemsCountMin = 1;

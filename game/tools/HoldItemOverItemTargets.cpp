@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GuardedCall.h"
+#include "engine/core/JoinedName.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
@@ -107,7 +108,7 @@ void HoldItemOverItem::Exit(wl::GameObject& target) {
             throw wl::ScriptError(
                 "itemNeedsToBeDoneBeforeThisOne is set but itemThatNeedToBeDone is empty");
         if (wl::Animator* leadAnim = lead->anim.get())
-            leadAnim->Play(lead->gameObject().name + "Idle");
+            leadAnim->Play(wl::JoinedName(lead->gameObject().name, "Idle"));
     }
     if (soundNeedsToPlayWhenOnTarget && SoundManager::IsSoundPlaying(soundName))
         SoundManager::StopSound(soundName);

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JoinedName.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
@@ -215,7 +216,7 @@ wl::Sequence TapingItem::TapSequence() {
     if (tapsOnItem < tapsNeeded - 1)
         PlayAnim(animationName);
     else
-        PlayAnim(gameObject().name + "TapingFinal");
+        PlayAnim(wl::JoinedName(gameObject().name, "TapingFinal"));
     pieces::SetActive(tappingAnimationHolder.get(), false, TappingHintName());
 
     co_await wl::Wait(kTapSeconds);
@@ -235,7 +236,7 @@ wl::Sequence TapingItem::TapSequence() {
                         DebugName());
     else
         itemsDone[static_cast<std::size_t>(index)] = true;
-    PlayAnim(gameObject().name + "Idle");
+    PlayAnim(wl::JoinedName(gameObject().name, "Idle"));
     LeaveTarget();
     pieces::HideIndicators(indicatorImagesObjects, itemsDone, pieces::Indicators::Unfinished);
     engagedTarget_.reset();
@@ -312,7 +313,7 @@ int TapingItem::IndexOfTarget(const wl::GameObject* target) const {
     return i < static_cast<int>(itemsDone.size()) ? i : -1;
 }
 
-void TapingItem::PlayAnim(const std::string& state) {
+void TapingItem::PlayAnim(std::string_view state) {
     if (wl::Animator* animator = anim.get())
         animator->Play(state);
     else

@@ -102,7 +102,7 @@ private:
     What TappingHintName() const;
     wl::GameObject* OnTargetLook() const; // the second child, shown while on a target
     void PickUp();
-    void PlayAnim(const std::string& state);
+    void PlayAnim(std::string_view state);
     void StartGoTo(wl::GameObject& target);
     wl::Sequence GoToSequence(wl::Ref<wl::GameObject> target);
     wl::Sequence TapSequence();

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleEffect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JoinedName.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
@@ -116,7 +117,7 @@ void PlayTargetActive(const wl::Component& tool, wl::GameObject& target) {
                         tool.DebugName(), target.Path());
         return;
     }
-    animator->Play(target.name + "Active");
+    animator->Play(wl::JoinedName(target.name, "Active"));
 }
 
 void HideTargetPicture(wl::GameObject* target) {
@@ -174,6 +175,13 @@ void MoveCandidate(const CandidateLists& lists, int i) {
 
 void DrawCandidates(wl::World& world, const CandidateLists& lists, int count,
                     const std::function<void(int)>& picked) {
+    // Each chosen list grows once, not step by step while the candidates move.
+    const std::size_t more = count > 0 ? static_cast<std::size_t>(count) : 0;
+    lists.chosenTargets.reserve(lists.chosenTargets.size() + more);
+    if (lists.indicators && lists.chosenIndicators)
+        lists.chosenIndicators->reserve(lists.chosenIndicators->size() + more);
+    if (lists.pictures && lists.chosenPictures)
+        lists.chosenPictures->reserve(lists.chosenPictures->size() + more);
     for (int n = 0; n < count; ++n) {
         if (lists.targets.empty())
             throw wl::ScriptError(

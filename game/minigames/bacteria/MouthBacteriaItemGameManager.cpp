@@ -100,8 +100,11 @@ void M::ResetStatics() {
     gameManager.reset();
 }
 
-void M::OnCreate() {
+M::MouthBacteriaItemGameManager() {
     copies_.reserve(kCopiesKept);
+}
+
+void M::OnCreate() {
     if (wl::GameObject* root = rootObjectsForBacterias.get())
         for (wl::Transform* child : root->transform().children())
             if (child->gameObject().name == kSpareName && !child->gameObject().activeSelf())

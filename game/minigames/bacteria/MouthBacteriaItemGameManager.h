@@ -27,6 +27,8 @@ class HoldItemOverItem;
 
 class MouthBacteriaItemGameManager : public wl::Component {
 public:
+    MouthBacteriaItemGameManager(); // reserves the kept copies while the scene loads
+
     // ---- designer-set ----
     std::vector<wl::Ref<wl::GameObject>> bacterias; // templates: root -> jumper -> bacterium
     wl::Ref<wl::GameObject> rootObjectsForBacterias;

@@ -90,6 +90,11 @@ void MagicPotionManager::ResetStatics() {
 
 // ---------------------------------------------------------------- start and missions
 
+MagicPotionManager::MagicPotionManager() {
+    indices.reserve(kPotionCount);
+    usedIndices.reserve(kPotionCount);
+}
+
 void MagicPotionManager::OnEnable() {
     if (!gameStarted) {
         indices.clear();

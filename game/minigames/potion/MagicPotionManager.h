@@ -27,6 +27,8 @@ class PotionScript;
 
 class MagicPotionManager : public wl::Component {
 public:
+    MagicPotionManager(); // reserves the potion lists while the scene loads
+
     // ---- designer-set ----
     std::vector<wl::Ref<wl::GameObject>> missionItems;  // the three mission slots
     std::vector<wl::Sprite> allPotions;                 // picture of each potion index

@@ -87,6 +87,19 @@ TEST(Lookup, ByNameAndPathAtAnyDepthPreferringActiveMatches) {
     EXPECT_EQ(root->transform().Find("Canvas/TopLimit"), &top->transform());
 }
 
+// The path names every ancestor from the top, an unnamed one too; the debug
+// name adds the component's type.
+TEST(Lookup, PathsAndDebugNamesNameEveryAncestor) {
+    test::TestWorld w;
+    GameObject* root = w.Object("Root");
+    GameObject* unnamed = w.Object("", root);
+    GameObject* leaf = w.Object("Leaf", unnamed);
+    EXPECT_EQ(root->Path(), "Root");
+    EXPECT_EQ(unnamed->Path(), "Root/");
+    EXPECT_EQ(leaf->Path(), "Root//Leaf");
+    EXPECT_EQ(leaf->AddComponent<Holder>()->DebugName(), "Holder on 'Root//Leaf'");
+}
+
 TEST(Copies, RemapReferencesInsideAndKeepThoseOutside) {
     test::TestWorld w;
     GameObject* outside = w.Object("Outside");

@@ -218,6 +218,45 @@ TEST_F(PlatformServices, TheAdsSdkForgetsViewsAndAppOpenAdsNobodyHolds) {
     EXPECT_LE(sdk.Remembered(), 4u); // the held ones and the newest of each kind
 }
 
+// Each banner view answers its own load, views made ahead at start included;
+// one destroyed before its answer hears nothing.
+TEST_F(PlatformServices, EachBannerViewHearsItsOwnLoadUnlessDestroyedFirst) {
+    auto core = std::make_shared<wl::LocalCore>(wl::ServiceSettings{});
+    wl::LocalAdSdk sdk(core);
+    std::vector<std::shared_ptr<wl::BannerView>> views;
+    std::vector<int> loaded(4, 0);
+    for (int i = 0; i < 4; ++i) {
+        views.push_back(sdk.CreateBannerView("unit", wl::AdSize::Banner, wl::AdPosition::Top));
+        views.back()->onAdLoaded = [&loaded, i] { ++loaded[static_cast<std::size_t>(i)]; };
+        views.back()->LoadAd(wl::AdRequest{});
+    }
+    views[1]->Destroy();
+    for (int f = 0; f < 5; ++f)
+        core->calls.RunDue();
+    EXPECT_EQ(loaded, (std::vector<int>{1, 0, 1, 1}));
+    EXPECT_EQ(views[3]->Position(), wl::AdPosition::Top);
+    EXPECT_EQ(sdk.LiveBannerViews(), 3);
+}
+
+// Rewarded videos asked for together are answered in order: the first plays
+// to its end and pays, the second finds a full-screen ad open and does not.
+TEST_F(PlatformServices, RewardedVideosAskedTogetherAreAnsweredInTurn) {
+    auto core = std::make_shared<wl::LocalCore>(wl::ServiceSettings{});
+    wl::LocalAdsWrapper wrapper(core);
+    wrapper.Initialize();
+    std::vector<std::pair<int, bool>> answers;
+    wrapper.ShowRewardedVideo([&](bool earned) { answers.emplace_back(1, earned); });
+    wrapper.ShowRewardedVideo([&](bool earned) { answers.emplace_back(2, earned); });
+    for (int f = 0; f < 5; ++f)
+        core->calls.RunDue();
+    EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{2, false}}));
+    for (int f = 0; f < 400 && answers.size() < 2; ++f)
+        core->overlays.Advance(1.0 / 60);
+    EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{2, false}, {1, true}}));
+    EXPECT_EQ(wrapper.RewardedVideosShown(), 1);
+    EXPECT_FALSE(core->overlays.ModalOpen());
+}
+
 TEST_F(PlatformServices, WithoutAProviderEveryServiceIsMissing) {
     EXPECT_EQ(wl::Services::Provider(), nullptr);
     EXPECT_EQ(wl::Services::Ads(), nullptr);

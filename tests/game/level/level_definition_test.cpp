@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -199,6 +200,53 @@ TEST(LevelDefinition, ADifferentLevelsTextIsReadAfreshNotFromTheKeptOne) {
     EXPECT_EQ(first.value.itemsList, (std::vector<int>{3, 4}));
     EXPECT_EQ(again.value.itemsList, (std::vector<int>{3, 4}));
     EXPECT_EQ(edited.value.itemsList, (std::vector<int>{5, 6}));
+}
+
+// The file is read once and kept while its size and modification time stay:
+// a same-sized text written under the old stamp is not seen, a new stamp is.
+// A broken or missing file is an error every time, never the kept levels.
+TEST(LevelDefinition, TheLevelsFileIsReadAgainOnlyWhenItsStampChanges) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("wardlark-levels-stamp-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    wl::Resources::SetRoot(folder);
+    const auto file = folder / "Levels.xml";
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto write = [&](const std::string& text, std::filesystem::file_time_type when) {
+        std::ofstream(file, std::ios::trunc) << text;
+        std::filesystem::last_write_time(file, when);
+    };
+    const auto items = [&] {
+        const auto read = LoadLevelDefinition("1");
+        return read.ok ? read.value.itemsList : std::vector<int>{};
+    };
+    const std::string levels34 = Doc(Level("1", Body("1", "2", "3,4", "-1,-1", "-1,-1")));
+    const std::string levels56 = Doc(Level("1", Body("1", "2", "5,6", "-1,-1", "-1,-1")));
+
+    write(levels34, anHourAgo);
+    const std::vector<int> first = items();
+    write(levels56, anHourAgo); // same size, same stamp: the kept levels answer
+    const std::vector<int> sameStamp = items();
+    write(levels56, anHourAgo + std::chrono::seconds(1));
+    const std::vector<int> newStamp = items();
+
+    write("<xml><level id=\"1\">", anHourAgo + std::chrono::seconds(2));
+    const auto broken = LoadLevelDefinition("1");
+    write(levels34, anHourAgo + std::chrono::seconds(3));
+    const std::vector<int> mended = items();
+    std::filesystem::remove(file);
+    const auto gone = LoadLevelDefinition("1");
+
+    wl::Resources::SetRoot({});
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(first, (std::vector<int>{3, 4}));
+    EXPECT_EQ(sameStamp, (std::vector<int>{3, 4}));
+    EXPECT_EQ(newStamp, (std::vector<int>{5, 6}));
+    EXPECT_FALSE(broken.ok);
+    EXPECT_NE(broken.error.find("not well-formed XML"), std::string::npos) << broken.error;
+    EXPECT_EQ(mended, (std::vector<int>{3, 4}));
+    EXPECT_FALSE(gone.ok);
+    EXPECT_NE(gone.error.find("\"Levels\" cannot be read"), std::string::npos) << gone.error;
 }
 
 } // namespace
