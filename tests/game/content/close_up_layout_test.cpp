@@ -8,6 +8,7 @@
 // the views and panels is the patient's own.
 #include "CaseName.h"
 #include "LevelSceneFixture.h"
+#include "ToolTargets.h"
 
 #include "engine/core/Assets.h"
 #include "engine/physics/Zone.h"
@@ -66,29 +67,6 @@ void ForEachBelow(wl::GameObject& root, const std::function<void(wl::GameObject&
         ForEachBelow(root.transform().GetChild(i)->gameObject(), visit);
 }
 
-bool IsBelow(const wl::GameObject& object, const wl::GameObject& ancestor) {
-    for (const wl::Transform* t = &object.transform(); t; t = t->parent())
-        if (&t->gameObject() == &ancestor) return true;
-    return false;
-}
-
-// The targets a tool drew at its set-up (and any candidates it still lists).
-std::vector<wl::GameObject*> TargetsOf(const wl::GameObject& tool) {
-    std::vector<wl::GameObject*> out;
-    auto add = [&](const std::vector<wl::Ref<wl::GameObject>>& list) {
-        for (const auto& t : list)
-            if (wl::GameObject* o = t.get()) out.push_back(o);
-    };
-    if (const auto* hold = tool.GetComponent<HoldItemOverItem>()) {
-        add(hold->targetItems);
-        add(hold->allTargetItems);
-    } else if (const auto* tap = tool.GetComponent<TapingItem>()) {
-        add(tap->targetItems);
-        add(tap->allTargetItems);
-    }
-    return out;
-}
-
 struct Cover {
     std::string path;
     Box box;
@@ -143,7 +121,7 @@ TEST_P(CloseUpLayout, NoButtonOrBubbleLiesOverASpotToTreat) {
         const std::string where = fmt::format("patient {}, phase {}", patient, p + 1);
         for (int k = 0; k < 10; ++k) {
             for (wl::GameObject* target : TargetsOf(level->ToolAtListPosition(k))) {
-                if (!IsBelow(*target, view)) continue;
+                if (!IsBelow(target, &view)) continue;
                 const auto zone = ZoneBox(*target);
                 if (!zone) continue;
                 ++spots;
@@ -166,7 +144,7 @@ TEST_P(CloseUpLayout, NoButtonOrBubbleLiesOverASpotToTreat) {
         const std::vector<Cover> covers = ButtonsBelow(panel);
         ForEachBelow(panel, [&](wl::GameObject& o) {
             for (wl::GameObject* target : TargetsOf(o)) {
-                if (!IsBelow(*target, panel)) continue;
+                if (!IsBelow(target, &panel)) continue;
                 if (const auto zone = ZoneBox(*target)) {
                     ++panelSpots;
                     ExpectUncovered(fmt::format("patient {}, {}", patient, panel.name), covers,
@@ -196,8 +174,8 @@ TEST(CloseUps, EveryPatientHasPicturesOfItsOwn) {
         const auto* picture = o.GetComponent<PatientPicture>();
         if (!picture) return;
         ++pictures;
-        inMouthGame = inMouthGame || IsBelow(o, *scene.Find("Canvas/PopUps/MouthBacteriaPanel"));
-        inNeedleGame = inNeedleGame || IsBelow(o, *scene.Find("Canvas/PopUps/NeedlePanel"));
+        inMouthGame = inMouthGame || IsBelow(&o, scene.Find("Canvas/PopUps/MouthBacteriaPanel"));
+        inNeedleGame = inNeedleGame || IsBelow(&o, scene.Find("Canvas/PopUps/NeedlePanel"));
         ASSERT_EQ(picture->sprites.size(), 9u) << o.Path();
         std::set<std::string> names;
         for (const wl::Sprite& sprite : picture->sprites) {

@@ -6,6 +6,7 @@
 #include "LevelSceneFixture.h"
 
 #include "ScriptRun.h"
+#include "ToolTargets.h"
 #include "engine/anim/ControllerParser.h"
 #include "engine/core/Assets.h"
 #include "engine/ui/CanvasGroup.h"
@@ -37,29 +38,6 @@ int PhaseOfTool(int index) {
     if (index <= 21) return 1;
     if (index <= 26 || index == 28) return 2;
     return 3;
-}
-
-bool IsBelow(const wl::GameObject* object, const wl::GameObject* ancestor) {
-    for (const wl::Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
-        if (&t->gameObject() == ancestor) return true;
-    return false;
-}
-
-// Every candidate and chosen target of a tool (hold or tap).
-std::vector<wl::GameObject*> TargetsOf(const wl::GameObject& tool) {
-    std::vector<wl::GameObject*> out;
-    auto add = [&](const std::vector<wl::Ref<wl::GameObject>>& list) {
-        for (const auto& t : list)
-            if (wl::GameObject* o = t.get()) out.push_back(o);
-    };
-    if (const auto* hold = tool.GetComponent<HoldItemOverItem>()) {
-        add(hold->allTargetItems);
-        add(hold->targetItems);
-    } else if (const auto* tap = tool.GetComponent<TapingItem>()) {
-        add(tap->allTargetItems);
-        add(tap->targetItems);
-    }
-    return out;
 }
 
 // The state names of an animator's controller file, read from the assets (an
