@@ -1,7 +1,8 @@
 #include "engine/scene/SceneDocuments.h"
 
+#include "engine/core/FileStamp.h"
+
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <mutex>
@@ -12,8 +13,7 @@ namespace wl {
 namespace {
 
 struct Kept {
-    long long size = -1;
-    long long modifiedNs = -1;
+    FileStamp stamp;
     SceneDocuments::Parsed parsed;
 };
 
@@ -21,15 +21,6 @@ std::mutex gMutex;
 std::unordered_map<std::string, Kept>& KeptFiles() {
     static std::unordered_map<std::string, Kept> files;
     return files;
-}
-
-// Size and modification time, or false when the file cannot be looked at.
-bool Stamp(const std::string& path, long long& size, long long& modifiedNs) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    size = static_cast<long long>(st.st_size);
-    modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return true;
 }
 
 } // namespace
@@ -46,15 +37,15 @@ SceneDocuments::Parsed SceneDocuments::Text(std::string_view text) {
 }
 
 SceneDocuments::Parsed SceneDocuments::File(const std::string& path) {
-    long long size = 0, modified = 0;
-    if (!Stamp(path, size, modified)) {
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp) {
         Parsed missing;
         missing.missing = true;
         return missing;
     }
     std::lock_guard lock(gMutex);
     Kept& kept = KeptFiles()[path];
-    if (kept.size == size && kept.modifiedNs == modified) return kept.parsed;
+    if (kept.stamp == *stamp) return kept.parsed;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         KeptFiles().erase(path);
@@ -64,8 +55,7 @@ SceneDocuments::Parsed SceneDocuments::File(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    kept.size = size;
-    kept.modifiedNs = modified;
+    kept.stamp = *stamp;
     kept.parsed = Text(text.str());
     return kept.parsed;
 }

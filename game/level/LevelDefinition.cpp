@@ -4,13 +4,15 @@
 #include "engine/platform/Xml.h"
 #include "game/core/TextLists.h"
 
+#include "engine/core/FileStamp.h"
+
 #include <fmt/format.h>
-#include <sys/stat.h>
 #include <time.h>
 
 #include <array>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace wardlark {
@@ -100,8 +102,7 @@ wl::Result<wl::XmlDocument> ParseLevels(std::string_view documentText) {
 // set-up asks for one level, and the file only changes when it is edited.
 struct KeptLevels {
     std::string file; // empty: nothing kept
-    long long size = -1;
-    long long modifiedNs = -1;
+    std::optional<wl::FileStamp> stamp;
     // A file changed within the file system's timestamp granularity of its
     // reading may change again with the same stamp: its text is compared anew.
     bool stampTrusted = false;
@@ -111,15 +112,6 @@ struct KeptLevels {
 };
 
 constexpr long long kStampGranularityNs = 2'000'000'000LL;
-
-// Size and modification time of `file`, or false when it cannot be looked at.
-bool Stamp(const std::string& file, long long& size, long long& modifiedNs) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    size = static_cast<long long>(st.st_size);
-    modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    return true;
-}
 
 long long NowNs() {
     timespec now{};
@@ -150,10 +142,8 @@ wl::Result<LevelDefinition> LoadLevelDefinition(std::string_view levelId) {
         kept = KeptLevels{}; // never answered from a file that is gone
         return unreadable(file.error);
     }
-    long long size = -1, modified = -1;
-    const bool stamped = Stamp(file.value, size, modified);
-    const bool sameStamp =
-        stamped && kept.file == file.value && kept.size == size && kept.modifiedNs == modified;
+    const std::optional<wl::FileStamp> stamp = wl::StampOf(file.value);
+    const bool sameStamp = stamp && kept.file == file.value && kept.stamp == stamp;
     if (!(sameStamp && kept.stampTrusted)) {
         wl::Result<std::string> text = wl::Resources::LoadText(kLevelsResource);
         if (!text.ok) {
@@ -166,9 +156,8 @@ wl::Result<LevelDefinition> LoadLevelDefinition(std::string_view levelId) {
             kept.document = ParseLevels(kept.text);
         }
         kept.file = file.value;
-        kept.size = stamped ? size : -1;
-        kept.modifiedNs = stamped ? modified : -1;
-        kept.stampTrusted = stamped && NowNs() - modified > kStampGranularityNs;
+        kept.stamp = stamp;
+        kept.stampTrusted = stamp && NowNs() - stamp->modifiedNs > kStampGranularityNs;
     }
     if (!kept.document.ok) return Failure::Failure(kept.document.error);
     auto found = kept.levels.find(std::string(levelId));
