@@ -221,6 +221,8 @@ bool Game::Start() {
             const ViewGeometry geometry = Camera::Geometry();
             sprites_->PrepareScene(ScenePictures(w, geometry, named),
                                    geometry.PixelsPerCanvasUnit());
+            // Its labels and the room its frames' calls take, too.
+            shown_.Reserve(renderer_->PrepareScene(w));
         }
         drawSeconds_ += Now() - t;
     });
@@ -228,9 +230,10 @@ bool Game::Start() {
     if (actions) {
         Log::StartCapture();
         player_.emplace(std::move(*actions));
+        pendingShot_.reserve(512); // a screenshot's name, kept between frames
         player_->onScreenshot = [this](const std::string& file) { pendingShot_ = file; };
         // The script's own log lines are in its report; as they happen they are log lines.
-        player_->onLog = [](const std::string& text) { Log::Infof("script log: {}", text); };
+        player_->onLog = script::Player::LogLine;
     }
     if (options_.autoplay) {
         Log::StartCapture();
@@ -328,6 +331,8 @@ void Game::Frame() {
     pendingShot_.clear();
     sprites_->EndFrame();
     texts_->EndFrame();
+    // After the first frame (and at a new scale): the services' overlays' labels and fonts.
+    adOverlays_->Prepare(renderer_->viewport());
     if (mixer_.IsOpen()) {
         world_->Module<AudioOutput>().Voices(voices_);
         mixer_.Sync(voices_);
