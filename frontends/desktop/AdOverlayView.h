@@ -26,6 +26,7 @@ public:
     // Draws into `out`, with the labels' textures from `texts`.
     AdOverlayView(DrawCommands& out, TextCache& texts) : out_(out), texts_(texts) {
         visible_.reserve(16);
+        line_.reserve(256);
     }
 
     // Draws the installed services' visible overlays (nothing when none are installed).

@@ -143,12 +143,13 @@ std::size_t Renderer::PrepareScene(const World& world) {
         if (const auto* text = dynamic_cast<const Text*>(g))
             texts_.PrepareLabel(text, text->text.size(), PixelSizeOf(*text));
     }
-    for (const ParticleEffect* e : world.FindAll<ParticleEffect>(true))
+    const std::vector<ParticleEffect*> effects = world.FindAll<ParticleEffect>(true);
+    for (const ParticleEffect* e : effects)
         calls += static_cast<std::size_t>(std::max(e->maxParticles, 0));
     // The window's clear, the clips, the overlays and the services' ads beside them.
     calls += 256;
     quads_.Reserve(calls);
-    effects_.reserve(world.FindAll<ParticleEffect>(true).size());
+    effects_.reserve(effects.size());
     out_.Reserve(calls);
     return calls;
 }

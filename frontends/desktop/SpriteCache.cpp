@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -288,24 +289,34 @@ bool SpriteCache::RenderInto(Picture& picture, int w, int h, RasterImage& image,
 }
 
 RasterImage SpriteCache::TakePixels(std::size_t bytes) const {
-    const std::lock_guard lock(poolLock_);
-    // The smallest with room enough, else the largest (it grows least often that way).
-    auto best = pool_.end();
-    for (auto it = pool_.begin(); it != pool_.end(); ++it) {
-        const std::size_t room = it->rgba.capacity();
-        if (best == pool_.end()) {
-            best = it;
-            continue;
+    RasterImage pixels;
+    {
+        const std::lock_guard lock(poolLock_);
+        // The smallest with room enough, else the largest (it grows least often that way).
+        auto best = pool_.end();
+        for (auto it = pool_.begin(); it != pool_.end(); ++it) {
+            const std::size_t room = it->rgba.capacity();
+            if (best == pool_.end()) {
+                best = it;
+                continue;
+            }
+            const std::size_t bestRoom = best->rgba.capacity();
+            if (room >= bytes ? bestRoom < bytes || room < bestRoom
+                              : bestRoom < bytes && room > bestRoom)
+                best = it;
         }
-        const std::size_t bestRoom = best->rgba.capacity();
-        if (room >= bytes ? bestRoom < bytes || room < bestRoom
-                          : bestRoom < bytes && room > bestRoom)
-            best = it;
+        if (best != pool_.end()) {
+            pixels = std::move(*best);
+            *best = std::move(pool_.back());
+            pool_.pop_back();
+        }
     }
-    if (best == pool_.end()) return {};
-    RasterImage pixels = std::move(*best);
-    *best = std::move(pool_.back());
-    pool_.pop_back();
+    // Grown in steps of powers of two, so that pixels given back have room for most of
+    // the pictures after them: a scene's pixels grow a few times, not once a picture.
+    if (pixels.rgba.capacity() < bytes) {
+        pixels.rgba.clear(); // nothing of them to keep
+        pixels.rgba.reserve(std::bit_ceil(bytes));
+    }
     return pixels;
 }
 
@@ -419,12 +430,13 @@ void SpriteCache::EndFrame() {
         making_ = std::move(laterJobs_);
         laterJobs_.clear();
         later_ = std::thread([this] {
+            RasterCache::Buffers buffers;
             for (Job& job : making_) {
                 std::string ignored;
                 job.image = Render(*job.picture, job.width, job.height, &ignored, &job.rendered);
                 // No frame waits for this thread: the picture is kept in the cache here.
                 if (job.image && job.rendered && disk_) {
-                    disk_->Keep(job.picture->document, *job.image, laterBuffers_);
+                    disk_->Keep(job.picture->document, *job.image, buffers);
                     job.rendered = false;
                 }
             }
@@ -441,8 +453,9 @@ void SpriteCache::EndFrame() {
         keeping_ = std::move(toKeep_);
         toKeep_.clear();
         keeper_ = std::thread([this] {
+            RasterCache::Buffers buffers;
             for (const ToKeep& k : keeping_)
-                disk_->Keep(k.document, k.image, keeperBuffers_, k.evenSmall);
+                disk_->Keep(k.document, k.image, buffers, k.evenSmall);
             keptAll_ = true;
         });
     }
@@ -704,6 +717,7 @@ void SpriteCache::ReleasePixels() {
     const std::lock_guard lock(poolLock_);
     pool_.clear();
     pool_.shrink_to_fit();
+    mainBuffers_ = {};
 }
 
 bool SpriteCache::AskResize(Picture& picture, int w, int h) {

@@ -235,8 +235,6 @@ private:
     mutable std::mutex poolLock_;
     mutable std::vector<RasterImage> pool_;
     RasterCache::Buffers mainBuffers_; // this thread's, for a scene job it makes itself
-    // The buffers of the threads making the pictures drawn at no size and keeping pictures.
-    RasterCache::Buffers laterBuffers_, keeperBuffers_;
     // Sizes settled at while playing, made one at a time into resized_ on resizer_.
     mutable std::mutex resizeLock_;
     std::condition_variable resizeWake_;
