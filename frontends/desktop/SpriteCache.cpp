@@ -311,11 +311,13 @@ RasterImage SpriteCache::TakePixels(std::size_t bytes) const {
             pool_.pop_back();
         }
     }
-    // Grown in steps of powers of two, so that pixels given back have room for most of
-    // the pictures after them: a scene's pixels grow a few times, not once a picture.
+    // Grown in steps of a quarter of a power of two (a quarter more room at most), so
+    // that pixels given back have room for many of the pictures after them: a scene's
+    // pixels grow a few times, not once a picture.
     if (pixels.rgba.capacity() < bytes) {
+        const std::size_t step = std::max<std::size_t>(std::bit_floor(bytes) / 4, 1);
         pixels.rgba.clear(); // nothing of them to keep
-        pixels.rgba.reserve(std::bit_ceil(bytes));
+        pixels.rgba.reserve((bytes + step - 1) / step * step);
     }
     return pixels;
 }
