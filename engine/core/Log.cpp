@@ -14,6 +14,11 @@ std::vector<LogLine>& CaptureBuffer() {
     static std::vector<LogLine> lines;
     return lines;
 }
+// Texts with room made ahead (ReserveCapture), taken by the lines captured.
+std::vector<std::string>& SpareTexts() {
+    static std::vector<std::string> texts;
+    return texts;
+}
 } // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
@@ -25,7 +30,16 @@ void Log::Write(LogLevel level, std::string_view text) {
                                                           : "";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
-    if (gCapturing) CaptureBuffer().push_back({level, std::string(text)});
+    if (!gCapturing) return;
+    auto& spare = SpareTexts();
+    if (spare.empty() || spare.back().capacity() < text.size()) {
+        CaptureBuffer().push_back({level, std::string(text)});
+        return;
+    }
+    std::string kept = std::move(spare.back());
+    spare.pop_back();
+    kept.assign(text);
+    CaptureBuffer().push_back({level, std::move(kept)});
 }
 
 void Log::SetEnabled(bool enabled) {
@@ -51,6 +65,15 @@ std::vector<LogLine> Log::Captured() {
     std::lock_guard lock(gMutex);
     return CaptureBuffer();
 }
+void Log::ReserveCapture(std::size_t lines, std::size_t bytes) {
+    std::lock_guard lock(gMutex);
+    CaptureBuffer().reserve(CaptureBuffer().size() + lines);
+    auto& spare = SpareTexts();
+    spare.reserve(spare.size() + lines);
+    for (std::size_t i = 0; i < lines; ++i)
+        spare.emplace_back().reserve(bytes);
+}
+
 void Log::ClearCaptured() {
     std::lock_guard lock(gMutex);
     CaptureBuffer().clear();

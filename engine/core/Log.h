@@ -54,6 +54,10 @@ public:
     static void StopCapture();
     static std::vector<LogLine> Captured();
     static void ClearCaptured();
+    // Room for `lines` more captured lines of up to `bytes` each, made now: capturing them
+    // then allocates nothing (a run that reports its log at the end keeps playing without
+    // allocating).
+    static void ReserveCapture(std::size_t lines, std::size_t bytes);
 
 private:
     template <class... A>

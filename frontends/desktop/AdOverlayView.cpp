@@ -19,6 +19,19 @@ constexpr SDL_Color kGo{126, 217, 87, 255};
 constexpr SDL_Color kQuiet{214, 204, 230, 255};
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr int kSlotsPerOverlay = 8;
+// The labels' sizes in canvas units (those Draw gives them) and the overlays prepared
+// ahead (a banner, a full-screen ad and the consent form at once, and one more).
+constexpr float kLabelSizes[] = {64, 56, 48, 42, 40, 36, 34, 28, 20};
+constexpr int kPreparedOverlays = 4;
+constexpr int kMinPixels = 8;
+
+float ScaleOf(const Viewport& viewport) {
+    return std::min(static_cast<float>(viewport.picture.width) / AdOverlays::kCanvasWidth,
+                    static_cast<float>(viewport.picture.height) / AdOverlays::kCanvasHeight);
+}
+int PixelsOf(float canvasSize, float scale) {
+    return std::max(kMinPixels, static_cast<int>(std::lround(canvasSize * scale)));
+}
 
 // One owner key per label slot, so the text cache keeps each label's texture.
 std::array<char, 64 * kSlotsPerOverlay> gLabelKeys;
@@ -37,7 +50,7 @@ void AdOverlayView::FillBox(const Box& box, SDL_Color color) {
 
 void AdOverlayView::Label(int slot, std::string_view text, float canvasSize, const Box& box,
                           SDL_Color color, bool wrap) {
-    const int pixels = std::max(8, static_cast<int>(std::lround(canvasSize * scale_)));
+    const int pixels = PixelsOf(canvasSize, scale_);
     const int wrapWidth = wrap ? static_cast<int>(box.w * 0.9f) : 0;
     const auto key = static_cast<std::size_t>(slot) % gLabelKeys.size();
     const TextCache::Rendered t =
@@ -49,6 +62,17 @@ void AdOverlayView::Label(int slot, std::string_view text, float canvasSize, con
     out_.Copy(t.texture, r, color);
 }
 
+void AdOverlayView::Prepare(const Viewport& viewport) {
+    const float scale = ScaleOf(viewport);
+    if (scale <= 0 || scale == preparedScale_) return;
+    if (preparedScale_ == 0)
+        for (int slot = 0; slot < kPreparedOverlays * kSlotsPerOverlay; ++slot)
+            texts_.PrepareLabel(&gLabelKeys[static_cast<std::size_t>(slot)], 0, 0, true);
+    preparedScale_ = scale;
+    for (const float size : kLabelSizes)
+        texts_.WantFont(PixelsOf(size, scale));
+}
+
 void AdOverlayView::Draw(const Viewport& viewport) {
     AdOverlays* overlays = Services::Overlays();
     if (!overlays) return;
@@ -58,7 +82,7 @@ void AdOverlayView::Draw(const Viewport& viewport) {
     viewport_ = viewport;
     const float w = static_cast<float>(viewport.picture.width);
     const float h = static_cast<float>(viewport.picture.height);
-    scale_ = std::min(w / AdOverlays::kCanvasWidth, h / AdOverlays::kCanvasHeight);
+    scale_ = ScaleOf(viewport);
     left_ = (w - AdOverlays::kCanvasWidth * scale_) / 2;
     bottom_ = (h - AdOverlays::kCanvasHeight * scale_) / 2;
     const SDL_Rect clip{viewport.picture.x, viewport.PictureTop(), viewport.picture.width,

@@ -26,10 +26,15 @@ public:
     // Draws into `out`, with the labels' textures from `texts`.
     AdOverlayView(DrawCommands& out, TextCache& texts) : out_(out), texts_(texts) {
         visible_.reserve(16);
+        line_.reserve(256);
     }
 
     // Draws the installed services' visible overlays (nothing when none are installed).
     void Draw(const Viewport& viewport);
+    // Makes the labels of the first few overlays their places and asks for their font
+    // sizes at `viewport`'s scale, so that an overlay shown for the first time allocates
+    // nothing (call after a frame; only a new scale asks again).
+    void Prepare(const Viewport& viewport);
     // True when `event` belongs to the overlays and must not reach the game.
     bool Handle(const SDL_Event& event, const Viewport& viewport);
 
@@ -50,6 +55,7 @@ private:
     Viewport viewport_;
     float scale_ = 1;             // output pixels per canvas unit
     float left_ = 0, bottom_ = 0; // the canvas's corner in engine screen pixels
+    float preparedScale_ = 0;     // the scale Prepare last asked the font sizes for
     bool swallowRelease_ = false;
 };
 

@@ -5,11 +5,16 @@
 // decides: the game's own code (the program and its wardlark libraries) or a
 // library (the GL driver, SDL, X, fonts), reported apart by name. Frames are
 // the window's SDL_RenderPresent calls; the first WARDLARK_ALLOC_WARMUP
-// (default 60) are left out. The report goes to standard error at exit, with
+// (default 60) are left out, each to its end: what the last of them does after
+// its present (the scene's load frame ending) counts until the next frame's
+// first SDL_PollEvent. The report goes to standard error at exit, with
 // the program's busiest allocation sites (WARDLARK_ALLOC_SITES of them, 16
 // unless told), the game's allocations on the main thread (the one presenting)
 // apart from its other threads', and, with WARDLARK_ALLOC_FRAMES=1, every
 // counted frame in which the game's code allocated on the main thread.
+// With WARDLARK_ALLOC_TRACE=1 every counted allocation of the game's code on the main
+// thread (=all: on every thread) is also written to standard error as scripts/alloc-sites
+// reads it: "frame: N" when the frame changes, "alloc: N bytes" and its call stack.
 // scripts/window-allocs runs a scripted treatment under it and names the sites.
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -33,6 +38,7 @@ using FreeFn = void (*)(void*);
 using MemalignFn = void* (*)(size_t, size_t);
 using PosixMemalignFn = int (*)(void**, size_t, size_t);
 using PresentFn = void (*)(void*);
+using PollFn = int (*)(void*);
 
 MallocFn realMalloc;
 CallocFn realCalloc;
@@ -42,6 +48,7 @@ MemalignFn realMemalign;
 MemalignFn realAlignedAlloc;
 PosixMemalignFn realPosixMemalign;
 PresentFn realPresent;
+PollFn realPoll;
 
 // dlsym may allocate before the real functions are known: those few come from here.
 alignas(64) char gBootstrap[64 * 1024];
@@ -90,9 +97,9 @@ Object gObjects[kMaxObjects];
 std::atomic<int> gObjectCount{0};
 std::atomic_flag gObjectsLock = ATOMIC_FLAG_INIT;
 
-// The program's allocation sites: the return address into its code and the two callers above.
+// The program's allocation sites: the return address into its code and the callers above.
 constexpr int kMaxSites = 1024;
-constexpr int kSiteDepth = 8;
+constexpr int kSiteDepth = 16;
 struct Site {
     std::atomic<const void*> address{nullptr}; // the key's hash owner: the first caller
     const void* callers[kSiteDepth] = {};
@@ -106,9 +113,10 @@ struct Site {
 std::atomic_flag gSitesLock = ATOMIC_FLAG_INIT;
 Site gSites[kMaxSites];
 
-bool gCounting = false; // from the end of the warm-up
-double gLoaded = 0;     // CLOCK_BOOTTIME seconds when this file was set up
-double gStarted = 0;    // ... when the kernel started the process (10 ms steps)
+std::atomic<bool> gCounting{false}; // from the end of the warm-up
+std::atomic<bool> gArmed{false};    // its last frame is presented: counting from the next one
+double gLoaded = 0;                 // CLOCK_BOOTTIME seconds when this file was set up
+double gStarted = 0;                // ... when the kernel started the process (10 ms steps)
 
 double BootSeconds() {
     timespec t{};
@@ -135,6 +143,9 @@ double ProcessStart() {
 long gWarmUp = 60;
 long gSitesShown = 16;
 bool gListFrames = false;
+int gTrace = 0; // 1: the game's main-thread allocations, 2: all of the game's
+std::atomic_flag gTraceLock = ATOMIC_FLAG_INIT;
+std::uint64_t gTracedFrame = ~std::uint64_t{0};
 std::atomic<std::uint64_t> gFrames{0};
 std::atomic<std::uint64_t> gProgram[kKinds];
 // The game's allocations on other threads than the one presenting (clip renders, readers).
@@ -213,8 +224,26 @@ void CountSite(void* const* callers, int n, bool onMain) {
     gSitesLock.clear(std::memory_order_release);
 }
 
-void Count(Kind kind) {
-    if (!gCounting || tInside) return;
+// Writes one traced allocation (nothing here allocates: the stack goes straight to the fd).
+void Trace(std::size_t bytes, void* const* frames, int n) {
+    while (gTraceLock.test_and_set(std::memory_order_acquire)) {
+    }
+    char line[64];
+    const std::uint64_t frame = gFrames.load(std::memory_order_relaxed);
+    if (frame != gTracedFrame) {
+        gTracedFrame = frame;
+        const int len = std::snprintf(line, sizeof line, "frame: %llu\n",
+                                      static_cast<unsigned long long>(frame));
+        if (len > 0) (void)!write(2, line, static_cast<std::size_t>(len));
+    }
+    const int len = std::snprintf(line, sizeof line, "alloc: %zu bytes\n", bytes);
+    if (len > 0) (void)!write(2, line, static_cast<std::size_t>(len));
+    backtrace_symbols_fd(frames, n, 2);
+    gTraceLock.clear(std::memory_order_release);
+}
+
+void Count(Kind kind, std::size_t bytes = 0) {
+    if (!gCounting.load(std::memory_order_relaxed) || tInside) return;
     ++tInside;
     void* frames[24];
     const int n = backtrace(frames, 24);
@@ -232,6 +261,7 @@ void Count(Kind kind) {
                 if (f < kFramesKept) gPerFrame[f].fetch_add(1, std::memory_order_relaxed);
             }
             CountSite(frames + i, n - i, tPresenting);
+            if (gTrace == 2 || (gTrace == 1 && tPresenting)) Trace(bytes, frames + i, n - i);
         } else {
             gLibraries.fetch_add(1, std::memory_order_relaxed);
             o->counted.fetch_add(1, std::memory_order_relaxed);
@@ -328,6 +358,8 @@ struct Setup {
         if (const char* w = std::getenv("WARDLARK_ALLOC_WARMUP")) gWarmUp = std::atol(w);
         if (const char* n = std::getenv("WARDLARK_ALLOC_SITES")) gSitesShown = std::atol(n);
         if (const char* l = std::getenv("WARDLARK_ALLOC_FRAMES")) gListFrames = *l && *l != '0';
+        if (const char* t = std::getenv("WARDLARK_ALLOC_TRACE"))
+            gTrace = std::strcmp(t, "all") == 0 ? 2 : (*t && *t != '0' ? 1 : 0);
         gLoaded = BootSeconds();
         gStarted = ProcessStart();
         void* warm[2];
@@ -340,7 +372,7 @@ struct Setup {
 void* Allocate(size_t n, Kind kind) {
     Resolve();
     void* p = realMalloc ? realMalloc(n) : BootstrapAlloc(n);
-    Count(kind);
+    Count(kind, n);
     return p;
 }
 
@@ -348,7 +380,7 @@ void* NewOrThrow(size_t n, bool nothrow) {
     ++tInside;
     void* p = realMalloc ? realMalloc(n ? n : 1) : BootstrapAlloc(n);
     --tInside;
-    Count(kNew);
+    Count(kNew, n);
     if (!p && !nothrow) throw std::bad_alloc();
     return p;
 }
@@ -360,7 +392,7 @@ void* AlignedNew(size_t n, size_t align, bool nothrow) {
     if (realPosixMemalign(&p, align < sizeof(void*) ? sizeof(void*) : align, n ? n : 1) != 0)
         p = nullptr;
     --tInside;
-    Count(kNew);
+    Count(kNew, n);
     if (!p && !nothrow) throw std::bad_alloc();
     return p;
 }
@@ -384,7 +416,7 @@ void* calloc(size_t count, size_t size) {
         Resolve();
     }
     void* p = realCalloc(count, size);
-    if (!tInside) Count(kCalloc);
+    if (!tInside) Count(kCalloc, count * size);
     return p;
 }
 
@@ -398,7 +430,7 @@ void* realloc(void* p, size_t n) {
         return q;
     }
     void* q = realRealloc(p, n);
-    if (!tInside) Count(kRealloc);
+    if (!tInside) Count(kRealloc, n);
     return q;
 }
 
@@ -411,21 +443,21 @@ void free(void* p) {
 void* memalign(size_t align, size_t n) {
     Resolve();
     void* p = realMemalign(align, n);
-    if (!tInside) Count(kAligned);
+    if (!tInside) Count(kAligned, n);
     return p;
 }
 
 void* aligned_alloc(size_t align, size_t n) {
     Resolve();
     void* p = realAlignedAlloc(align, n);
-    if (!tInside) Count(kAligned);
+    if (!tInside) Count(kAligned, n);
     return p;
 }
 
 int posix_memalign(void** out, size_t align, size_t n) {
     Resolve();
     const int r = realPosixMemalign(out, align, n);
-    if (!tInside) Count(kAligned);
+    if (!tInside) Count(kAligned, n);
     return r;
 }
 
@@ -445,7 +477,14 @@ void SDL_RenderPresent(void* renderer) {
                      now - gStarted, now - gLoaded);
         --tInside;
     }
-    if (frames >= static_cast<std::uint64_t>(gWarmUp)) gCounting = true;
+    if (frames >= static_cast<std::uint64_t>(gWarmUp)) gArmed = true;
+}
+
+// The next frame begins with its first look at the events.
+int SDL_PollEvent(void* event) {
+    if (!realPoll) realPoll = reinterpret_cast<PollFn>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
+    if (tPresenting && gArmed.load(std::memory_order_relaxed)) gCounting = true;
+    return realPoll(event);
 }
 
 } // extern "C"

@@ -28,6 +28,8 @@ public:
     DrawCommands() { commands_.reserve(512); }
 
     void Clear() { commands_.clear(); }
+    // Room for `calls` calls, so that recording them allocates nothing.
+    void Reserve(std::size_t calls) { commands_.reserve(calls); }
     void Swap(DrawCommands& other) noexcept { commands_.swap(other.commands_); }
     // SDL_RenderClear in `color`, with no clip rectangle.
     void ClearWindow(SDL_Color color);

@@ -47,6 +47,7 @@ namespace {
 constexpr const char* kFontFile = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
 constexpr float kFixedDelta = 1.0f / 60.0f;
 constexpr int kDefaultScreenshotFrames = 60;
+constexpr std::size_t kCapturedLines = 512, kCapturedLineBytes = 160;
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -109,6 +110,7 @@ private:
     bool done_ = false;
     bool quit_ = false;
     bool scriptEnded_ = false;
+    bool sceneLabelsDue_ = false; // a scene was built: its labels are prepared after the frame
     double lastFrame_ = 0;
     double nextFrame_ = 0; // when the next frame is due, without vsync
     double drawSeconds_ = 0;
@@ -221,6 +223,8 @@ bool Game::Start() {
             const ViewGeometry geometry = Camera::Geometry();
             sprites_->PrepareScene(ScenePictures(w, geometry, named),
                                    geometry.PixelsPerCanvasUnit());
+            // Its labels and the room its frames' calls take, once the frame is shown.
+            sceneLabelsDue_ = true;
         }
         drawSeconds_ += Now() - t;
     });
@@ -228,9 +232,10 @@ bool Game::Start() {
     if (actions) {
         Log::StartCapture();
         player_.emplace(std::move(*actions));
+        pendingShot_.reserve(512); // a screenshot's name, kept between frames
         player_->onScreenshot = [this](const std::string& file) { pendingShot_ = file; };
         // The script's own log lines are in its report; as they happen they are log lines.
-        player_->onLog = [](const std::string& text) { Log::Infof("script log: {}", text); };
+        player_->onLog = script::Player::LogLine;
     }
     if (options_.autoplay) {
         Log::StartCapture();
@@ -326,8 +331,17 @@ void Game::Frame() {
         ++stillFrames_;
     }
     pendingShot_.clear();
+    if (sceneLabelsDue_) {
+        shown_.Reserve(renderer_->PrepareScene(*world_));
+        sceneLabelsDue_ = false;
+    }
     sprites_->EndFrame();
     texts_->EndFrame();
+    // After the first frame (and at a new scale): the services' overlays' labels and fonts.
+    adOverlays_->Prepare(renderer_->viewport());
+    // Runs that report their log at the end capture its lines into room made now.
+    if (frames_ == 1 && (player_ || autoPlayer_))
+        Log::ReserveCapture(kCapturedLines, kCapturedLineBytes);
     if (mixer_.IsOpen()) {
         world_->Module<AudioOutput>().Voices(voices_);
         mixer_.Sync(voices_);

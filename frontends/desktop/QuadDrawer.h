@@ -46,6 +46,11 @@ public:
     void Draw(SDL_Texture* texture, const SDL_FPoint corners[4], SDL_Color color);
 
     void BeginFrame(const SDL_FRect& clip);
+    // Room for `quads` quads a frame, so that drawing them allocates nothing.
+    void Reserve(std::size_t quads) {
+        bounds_.reserve(quads);
+        textures_.reserve(quads);
+    }
     int Quads() const { return quads_; }
     // The bounding box and texture of every quad drawn this frame (for the bare-loop
     // comparison).

@@ -3,10 +3,13 @@
 #include "engine/core/Log.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <librsvg/rsvg.h>
 #include <lz4.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -69,6 +72,50 @@ std::optional<std::string> ReadAll(const std::filesystem::path& file) {
     return bytes;
 }
 
+// The same into `bytes` (its room reused), with the system's calls: nothing allocated.
+bool ReadInto(const char* file, std::string& bytes) {
+    const int fd = open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    close(fd);
+    return ok;
+}
+
+bool WriteAll(const char* file, std::string_view bytes) {
+    const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return close(fd) == 0 && ok;
+}
+
+// FNV-1a, continued from `h`.
+std::uint64_t Fnv(std::uint64_t h, std::string_view bytes) {
+    for (const char c : bytes)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
 // A picture being written is <picture>.pic.<pid>.part; one whose process is gone was left
 // by a run killed while writing, and nobody will rename it.
 bool Abandoned(const std::filesystem::path& file) {
@@ -126,6 +173,63 @@ std::uint64_t RasterCache::DocumentKey(const std::string& svgFile) {
     return h ? h : 1;
 }
 
+std::uint64_t RasterCache::DocumentKey(const std::string& svgFile, Buffers& buffers) {
+    if (!ReadInto(svgFile.c_str(), buffers.bytes)) return 0;
+    // The same key as above: FNV-1a over the library's version and the file.
+    char version[64];
+    const int n = std::snprintf(version, sizeof version, "rsvg %d.%d.%d;", LIBRSVG_MAJOR_VERSION,
+                                LIBRSVG_MINOR_VERSION, LIBRSVG_MICRO_VERSION);
+    std::uint64_t h = Fnv(1469598103934665603ull,
+                          std::string_view(version, static_cast<std::size_t>(std::max(n, 0))));
+    h = Fnv(h, buffers.bytes);
+    return h ? h : 1;
+}
+
+bool RasterCache::FindInto(std::uint64_t document, int width, int height, RasterImage& image,
+                           Buffers& buffers) const {
+    if (folder_.empty() || !document || width < 1 || height < 1) return false;
+    // The name File gives, written into the kept buffer.
+    char name[80];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d%s", static_cast<unsigned long long>(document),
+                  width, height, kSuffix);
+    buffers.file.assign(folder_.native());
+    if (buffers.file.back() != '/') buffers.file.push_back('/');
+    buffers.file.append(name);
+    if (!ReadInto(buffers.file.c_str(), buffers.bytes)) return false;
+    std::string why;
+    bool ok = DecodeInto(buffers.bytes, image, &why);
+    if (ok && (image.width != width || image.height != height)) {
+        why = "it holds a picture of another size";
+        ok = false;
+    }
+    if (!ok) {
+        Log::Warningf("picture cache: {} is not used ({}); the picture is rasterised again",
+                      buffers.file, why);
+        unlink(buffers.file.c_str());
+    }
+    return ok;
+}
+
+void RasterCache::Keep(std::uint64_t document, const RasterImage& image, Buffers& buffers,
+                       bool evenSmall) const {
+    if (folder_.empty() || !document || (!evenSmall && image.width * image.height < kMinPixels))
+        return;
+    char name[80];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d%s", static_cast<unsigned long long>(document),
+                  image.width, image.height, kSuffix);
+    buffers.file.assign(folder_.native());
+    if (buffers.file.back() != '/') buffers.file.push_back('/');
+    buffers.file.append(name);
+    // Written beside it and renamed over it: a reader never sees half a file.
+    std::snprintf(name, sizeof name, ".%d.part", static_cast<int>(getpid()));
+    buffers.part.assign(buffers.file);
+    buffers.part.append(name);
+    if (!EncodeInto(image, buffers.bytes)) return;
+    if (!WriteAll(buffers.part.c_str(), buffers.bytes) ||
+        std::rename(buffers.part.c_str(), buffers.file.c_str()) != 0)
+        unlink(buffers.part.c_str());
+}
+
 std::filesystem::path RasterCache::File(std::uint64_t document, int width, int height) const {
     return folder_ / fmt::format("{:016x}-{}x{}{}", document, width, height, kSuffix);
 }
@@ -177,12 +281,12 @@ void RasterCache::Keep(std::uint64_t document, const RasterImage& image, bool ev
 // The magic, width, height, the size and a checksum of the compressed pixels, then the
 // pixels as one LZ4 block. The checksum covers what was written (far fewer bytes than the
 // pixels), so a damaged file is found without a second pass over the picture.
-std::string RasterCache::Encode(const RasterImage& image) {
+bool RasterCache::EncodeInto(const RasterImage& image, std::string& out) {
     const std::size_t size = static_cast<std::size_t>(image.width) * image.height * 4;
     if (size == 0 || size > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE) ||
         image.rgba.size() != size)
-        return {};
-    std::string out(kMagic, sizeof kMagic);
+        return false;
+    out.assign(kMagic, sizeof kMagic);
     Put32(out, static_cast<std::uint32_t>(image.width));
     Put32(out, static_cast<std::uint32_t>(image.height));
     const std::size_t head = out.size() + kPackedHead;
@@ -190,7 +294,7 @@ std::string RasterCache::Encode(const RasterImage& image) {
     const int packed =
         LZ4_compress_default(reinterpret_cast<const char*>(image.rgba.data()), out.data() + head,
                              static_cast<int>(size), static_cast<int>(out.size() - head));
-    if (packed <= 0) return {};
+    if (packed <= 0) return false;
     out.resize(head + static_cast<std::size_t>(packed));
     std::string packedHead;
     Put32(packedHead, static_cast<std::uint32_t>(packed));
@@ -198,13 +302,19 @@ std::string RasterCache::Encode(const RasterImage& image) {
     Put32(packedHead, static_cast<std::uint32_t>(sum));
     Put32(packedHead, static_cast<std::uint32_t>(sum >> 32));
     out.replace(head - kPackedHead, kPackedHead, packedHead);
+    return true;
+}
+
+std::string RasterCache::Encode(const RasterImage& image) {
+    std::string out;
+    if (!EncodeInto(image, out)) return {};
     return out;
 }
 
-std::optional<RasterImage> RasterCache::Decode(std::string_view in, std::string* why) {
-    auto fail = [why](std::string reason) -> std::optional<RasterImage> {
-        if (why) *why = std::move(reason);
-        return std::nullopt;
+bool RasterCache::DecodeInto(std::string_view in, RasterImage& image, std::string* why) {
+    auto fail = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
     };
     if (in.size() < sizeof kMagic || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)
         return fail(in.size() >= sizeof kOlderMagic &&
@@ -221,7 +331,6 @@ std::optional<RasterImage> RasterCache::Decode(std::string_view in, std::string*
     if (in.size() > packed) return fail("damaged: bytes after its end");
     if (Checksum(in) != (static_cast<std::uint64_t>(high) << 32 | low))
         return fail("damaged: its checksum does not match");
-    RasterImage image;
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(h);
     image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
@@ -231,6 +340,12 @@ std::optional<RasterImage> RasterCache::Decode(std::string_view in, std::string*
     if (made != static_cast<int>(image.rgba.size()))
         return fail(made < 0 ? "damaged: its pixels do not decode"
                              : "damaged: fewer pixels than its size");
+    return true;
+}
+
+std::optional<RasterImage> RasterCache::Decode(std::string_view in, std::string* why) {
+    RasterImage image;
+    if (!DecodeInto(in, image, why)) return std::nullopt;
     return image;
 }
 

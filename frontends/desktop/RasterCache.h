@@ -37,10 +37,25 @@ public:
     // Keeps a picture just rasterised: a large one, or any with `evenSmall`.
     void Keep(std::uint64_t document, const RasterImage& image, bool evenSmall = false) const;
 
+    // The same three through buffers a worker keeps (file bytes, file names) and into
+    // pixels it keeps, whose room is reused: nothing is allocated once they are large
+    // enough.
+    struct Buffers {
+        std::string bytes, file, part;
+    };
+    static std::uint64_t DocumentKey(const std::string& svgFile, Buffers& buffers);
+    bool FindInto(std::uint64_t document, int width, int height, RasterImage& image,
+                  Buffers& buffers) const;
+    void Keep(std::uint64_t document, const RasterImage& image, Buffers& buffers,
+              bool evenSmall = false) const;
+
     // The file format, for tests: the bytes of an image and back (nullopt when damaged,
     // with the reason in `why`).
     static std::string Encode(const RasterImage& image);
     static std::optional<RasterImage> Decode(std::string_view bytes, std::string* why = nullptr);
+    // The same into `out` / `image`, whose room is reused (false when it cannot).
+    static bool EncodeInto(const RasterImage& image, std::string& out);
+    static bool DecodeInto(std::string_view bytes, RasterImage& image, std::string* why = nullptr);
     // The file a picture is kept in.
     std::filesystem::path File(std::uint64_t document, int width, int height) const;
 

@@ -130,6 +130,30 @@ void Renderer::DrawScene(World& world) {
     DrawEffectsUpTo(std::numeric_limits<int>::max());
 }
 
+int Renderer::PixelSizeOf(const Text& text) const {
+    return static_cast<int>(
+        std::lround(static_cast<float>(text.fontSize) * geometry_.PixelsPerCanvasUnit()));
+}
+
+std::size_t Renderer::PrepareScene(const World& world) {
+    texts_.UnpinLabels();
+    std::size_t calls = 0;
+    for (const Graphic* g : world.FindAll<Graphic>(true)) {
+        ++calls;
+        if (const auto* text = dynamic_cast<const Text*>(g))
+            texts_.PrepareLabel(text, text->text.size(), PixelSizeOf(*text));
+    }
+    const std::vector<ParticleEffect*> effects = world.FindAll<ParticleEffect>(true);
+    for (const ParticleEffect* e : effects)
+        calls += static_cast<std::size_t>(std::max(e->maxParticles, 0));
+    // The window's clear, the clips, the overlays and the services' ads beside them.
+    calls += 256;
+    quads_.Reserve(calls);
+    effects_.reserve(effects.size());
+    out_.Reserve(calls);
+    return calls;
+}
+
 void Renderer::DrawEffectsUpTo(int sortingOrder) {
     while (nextEffect_ < effects_.size() && effects_[nextEffect_].sortingOrder <= sortingOrder)
         DrawParticles(*effects_[nextEffect_++].effect);
@@ -181,7 +205,7 @@ void Renderer::DrawGraphic(const DrawItem& item) {
 void Renderer::DrawText(const DrawItem& item, const Text& text, float alpha) {
     const float sigma = geometry_.PixelsPerCanvasUnit();
     const Rect& r = item.rect;
-    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * sigma));
+    const int pixelSize = PixelSizeOf(text);
     const int wrap = std::max(0, static_cast<int>(std::lround(r.size.x * sigma)));
     const auto rendered =
         texts_.Get(&text, text.text, pixelSize, wrap, HorizontalOf(text.alignment));

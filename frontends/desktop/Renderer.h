@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace wl {
@@ -39,6 +40,10 @@ public:
     // Draws the current world's overlays over the picture (after the frame's
     // after-render callbacks, which record them).
     void DrawOverlays();
+    // A scene has loaded into `world`: its labels (shown or not) get their places and
+    // font sizes ahead, and the frame's lists room for all its graphics and particles.
+    // Returns how many calls a frame of it records at most, for the lists kept beside.
+    std::size_t PrepareScene(const World& world);
 
     const QuadDrawer& quads() const { return quads_; }
 
@@ -53,6 +58,7 @@ private:
     void WantPicture(const DrawItem& item);
     void DrawGraphic(const DrawItem& item);
     void DrawText(const DrawItem& item, const Text& text, float alpha);
+    int PixelSizeOf(const Text& text) const; // the label's font size in output pixels
     void DrawParticles(const ParticleEffect& effect);
     void DrawEffectsUpTo(int sortingOrder);
     // The corners of a local rectangle of `t`, in output pixels (bl, tl, tr, br).

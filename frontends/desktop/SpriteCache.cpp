@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -19,7 +20,6 @@ constexpr std::uint64_t kKeepFrames = 300; // an unused size lives about five se
 constexpr int kSoftDotSize = 64;
 constexpr int kSettleFrames = 8;    // a new size is rasterised once drawn this many frames in a row
 constexpr unsigned kMaxThreads = 8; // rasterising a scene's pictures together
-constexpr unsigned kSceneThreads = 4;    // making a scene's pictures ahead, while it is played
 constexpr std::size_t kKeptVariants = 6; // room kept for a prepared picture's textures
 constexpr std::size_t kKeptWanted = 4;   // and for the sizes it is asked for
 // A scene's pictures made ahead are uploaded at the ends of frames, about this many pixels
@@ -266,17 +266,65 @@ SDL_Texture* SpriteCache::Rasterise(Picture& picture, const char* folder, const 
 
 std::optional<RasterImage> SpriteCache::Render(Picture& picture, int w, int h, std::string* error,
                                                bool* rendered) const {
+    RasterImage image;
+    RasterCache::Buffers buffers;
+    if (!RenderInto(picture, w, h, image, buffers, error, rendered)) return std::nullopt;
+    return image;
+}
+
+bool SpriteCache::RenderInto(Picture& picture, int w, int h, RasterImage& image,
+                             RasterCache::Buffers& buffers, std::string* error,
+                             bool* rendered) const {
     *rendered = false;
     const std::lock_guard busy(*picture.busy);
     if (disk_) {
-        if (!picture.document) picture.document = RasterCache::DocumentKey(picture.svgFile);
-        if (auto kept = disk_->Find(picture.document, w, h)) return kept;
+        if (!picture.document)
+            picture.document = RasterCache::DocumentKey(picture.svgFile, buffers);
+        if (disk_->FindInto(picture.document, w, h, image, buffers)) return true;
     }
     if (!picture.svg) picture.svg = SvgDocument::Open(picture.svgFile, error);
-    if (!picture.svg) return std::nullopt;
-    auto image = picture.svg->Rasterise(w, h, error);
-    *rendered = image.has_value();
-    return image;
+    if (!picture.svg) return false;
+    *rendered = picture.svg->RasteriseInto(image, w, h, error);
+    return *rendered;
+}
+
+RasterImage SpriteCache::TakePixels(std::size_t bytes) const {
+    RasterImage pixels;
+    {
+        const std::lock_guard lock(poolLock_);
+        // The smallest with room enough, else the largest (it grows least often that way).
+        auto best = pool_.end();
+        for (auto it = pool_.begin(); it != pool_.end(); ++it) {
+            const std::size_t room = it->rgba.capacity();
+            if (best == pool_.end()) {
+                best = it;
+                continue;
+            }
+            const std::size_t bestRoom = best->rgba.capacity();
+            if (room >= bytes ? bestRoom < bytes || room < bestRoom
+                              : bestRoom < bytes && room > bestRoom)
+                best = it;
+        }
+        if (best != pool_.end()) {
+            pixels = std::move(*best);
+            *best = std::move(pool_.back());
+            pool_.pop_back();
+        }
+    }
+    // Grown in steps of a quarter of a power of two (a quarter more room at most), so
+    // that pixels given back have room for many of the pictures after them: a scene's
+    // pixels grow a few times, not once a picture.
+    if (pixels.rgba.capacity() < bytes) {
+        const std::size_t step = std::max<std::size_t>(std::bit_floor(bytes) / 4, 1);
+        pixels.rgba.clear(); // nothing of them to keep
+        pixels.rgba.reserve((bytes + step - 1) / step * step);
+    }
+    return pixels;
+}
+
+void SpriteCache::GiveBack(RasterImage&& pixels) {
+    const std::lock_guard lock(poolLock_);
+    if (pool_.size() < pool_.capacity()) pool_.push_back(std::move(pixels));
 }
 
 SpriteCache::Picture SpriteCache::Load(const char* folder, const std::string& name) {
@@ -384,12 +432,13 @@ void SpriteCache::EndFrame() {
         making_ = std::move(laterJobs_);
         laterJobs_.clear();
         later_ = std::thread([this] {
+            RasterCache::Buffers buffers;
             for (Job& job : making_) {
                 std::string ignored;
                 job.image = Render(*job.picture, job.width, job.height, &ignored, &job.rendered);
                 // No frame waits for this thread: the picture is kept in the cache here.
                 if (job.image && job.rendered && disk_) {
-                    disk_->Keep(job.picture->document, *job.image);
+                    disk_->Keep(job.picture->document, *job.image, buffers);
                     job.rendered = false;
                 }
             }
@@ -406,8 +455,9 @@ void SpriteCache::EndFrame() {
         keeping_ = std::move(toKeep_);
         toKeep_.clear();
         keeper_ = std::thread([this] {
+            RasterCache::Buffers buffers;
             for (const ToKeep& k : keeping_)
-                disk_->Keep(k.document, k.image, k.evenSmall);
+                disk_->Keep(k.document, k.image, buffers, k.evenSmall);
             keptAll_ = true;
         });
     }
@@ -537,20 +587,26 @@ void SpriteCache::PrepareScene(const std::vector<ScenePicture>& pictures,
                                         return true;
                                     }),
                      laterJobs_.end());
+    {
+        const std::lock_guard lock(poolLock_);
+        pool_.clear();
+        pool_.reserve(jobs * kSceneSizes);
+    }
     sceneLeft_ = jobs;
     sceneNext_ = 0;
     sceneWaitingPixels_ = 0;
     sceneGo_ = false;
     sceneStop_ = false;
-    const unsigned threads =
-        std::min<unsigned>({kSceneThreads, std::max(1u, std::thread::hardware_concurrency() - 1),
-                            static_cast<unsigned>(jobs)});
+    const unsigned threads = std::min<unsigned>(
+        {sceneThreadCount_, std::max(1u, std::thread::hardware_concurrency() - 1),
+         static_cast<unsigned>(jobs)});
     for (unsigned t = 0; t < threads; ++t)
         sceneThreads_.emplace_back([this] { SceneWork(); });
     if (!resizer_.joinable()) resizer_ = std::thread([this] { ResizeWork(); });
 }
 
 void SpriteCache::SceneWork() {
+    RasterCache::Buffers buffers; // this thread's, for all its pictures
     // Idle only while the scene's first frame is drawn.
     while (!sceneGo_)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -562,13 +618,13 @@ void SpriteCache::SceneWork() {
         SceneJob& job = sceneJobs_[i];
         int waiting = SceneJob::kWaiting;
         if (!job.state.compare_exchange_strong(waiting, SceneJob::kMaking)) continue;
-        MakeSceneJob(job);
+        MakeSceneJob(job, buffers);
         sceneWaitingPixels_ += PixelsOf(job.width, job.height, job.sizes);
         job.state = SceneJob::kMade;
     }
 }
 
-void SpriteCache::MakeSceneJob(SceneJob& job) const {
+void SpriteCache::MakeSceneJob(SceneJob& job, RasterCache::Buffers& buffers) const {
     Picture& picture = *job.picture;
     if (job.ownSize) {
         const std::lock_guard busy(*picture.busy);
@@ -581,9 +637,12 @@ void SpriteCache::MakeSceneJob(SceneJob& job) const {
     for (int k = 0; k < job.sizes; ++k) {
         std::string ignored; // a failure is reported when the picture is drawn
         bool rendered = false;
-        job.images[k] = Render(picture, job.width[k], job.height[k], &ignored, &rendered);
+        RasterImage pixels = TakePixels(static_cast<std::size_t>(job.width[k]) * job.height[k] * 4);
+        if (!RenderInto(picture, job.width[k], job.height[k], pixels, buffers, &ignored, &rendered))
+            continue; // its pixels are dropped: the pool is only for those uploaded
         // No frame waits for this thread: the picture is kept in the disk cache here.
-        if (job.images[k] && rendered && disk_) disk_->Keep(picture.document, *job.images[k]);
+        if (rendered && disk_) disk_->Keep(picture.document, pixels, buffers);
+        job.images[k] = std::move(pixels);
     }
 }
 
@@ -593,6 +652,7 @@ void SpriteCache::UploadSceneJob(SceneJob& job) {
         if (!job.images[k]) continue;
         if (SDL_Texture* texture = Upload(*job.images[k]))
             AddVariant(*job.picture, job.width[k], job.height[k], texture, true);
+        GiveBack(std::move(*job.images[k]));
         job.images[k].reset();
     }
     sceneWaitingPixels_ -= PixelsOf(job.width, job.height, job.sizes);
@@ -606,7 +666,7 @@ void SpriteCache::UploadScene(Picture* waitFor) {
         SceneJob& job = *waitFor->sceneJob;
         int waiting = SceneJob::kWaiting;
         if (job.state.compare_exchange_strong(waiting, SceneJob::kMaking)) {
-            MakeSceneJob(job);
+            MakeSceneJob(job, mainBuffers_);
             sceneWaitingPixels_ += PixelsOf(job.width, job.height, job.sizes);
             job.state = SceneJob::kMade;
         }
@@ -629,6 +689,7 @@ void SpriteCache::UploadScene(Picture* waitFor) {
     for (std::thread& t : sceneThreads_)
         t.join();
     sceneThreads_.clear();
+    ReleasePixels();
 }
 
 void SpriteCache::FinishScene() {
@@ -651,6 +712,14 @@ void SpriteCache::StopScene() {
     }
     sceneJobs_.clear();
     sceneLeft_ = 0;
+    ReleasePixels();
+}
+
+void SpriteCache::ReleasePixels() {
+    const std::lock_guard lock(poolLock_);
+    pool_.clear();
+    pool_.shrink_to_fit();
+    mainBuffers_ = {};
 }
 
 bool SpriteCache::AskResize(Picture& picture, int w, int h) {

@@ -82,6 +82,9 @@ public:
     // `pixelsPerCanvasUnit`; those of the scene before are kept no longer than other
     // unused ones from now on.
     void PrepareScene(const std::vector<ScenePicture>& pictures, float pixelsPerCanvasUnit);
+    // How many threads make a scene's pictures ahead (4 unless told; with none, each is
+    // made on this thread when first drawn, or by FinishScene, one after the other).
+    void SetSceneThreads(unsigned count) { sceneThreadCount_ = count; }
     // Whether every picture of the last PrepareScene has its textures.
     bool SceneReady() const { return sceneLeft_ == 0; }
     // Waits until they are all made and uploads them (tests, tools).
@@ -171,8 +174,14 @@ private:
     SDL_Texture* Upload(const RasterImage& image);
     // Adds a texture to the picture's (in the room kept for them when there is).
     void AddVariant(Picture& picture, int w, int h, SDL_Texture* texture, bool pinned);
-    // Makes a scene job's pictures (on any thread, after claiming it).
-    void MakeSceneJob(SceneJob& job) const;
+    // Makes a scene job's pictures (on any thread, after claiming it), through the
+    // thread's own buffers and into pixels from the scene's pool.
+    void MakeSceneJob(SceneJob& job, RasterCache::Buffers& buffers) const;
+    // Pixels to make a picture of `bytes` into (their room reused), and back once uploaded.
+    RasterImage TakePixels(std::size_t bytes) const;
+    void GiveBack(RasterImage&& pixels);
+    // The scene's pictures are all made: their pool's memory goes.
+    void ReleasePixels();
     // The jobs' threads.
     void SceneWork();
     // Uploads what the scene's threads made; `picture`'s job is made here if not begun.
@@ -194,6 +203,9 @@ private:
     // it has to; touches nothing but `picture`.
     std::optional<RasterImage> Render(Picture& picture, int w, int h, std::string* error,
                                       bool* rendered) const;
+    // The same into `image` through `buffers` (their room reused); false when it cannot.
+    bool RenderInto(Picture& picture, int w, int h, RasterImage& image,
+                    RasterCache::Buffers& buffers, std::string* error, bool* rendered) const;
 
     SDL_Renderer* renderer_;
     std::string root_;
@@ -212,11 +224,17 @@ private:
     // The scene's pictures being made ahead (PrepareScene): a fixed list while its threads run.
     std::vector<SceneJob> sceneJobs_;
     std::vector<std::thread> sceneThreads_;
+    unsigned sceneThreadCount_ = 4;
     std::atomic<std::size_t> sceneNext_{0};
     std::atomic<bool> sceneGo_{false};             // its first frame is on the screen: begin
     std::atomic<bool> sceneStop_{false};           // another scene came: stop
     std::size_t sceneLeft_ = 0;                    // jobs not uploaded yet
     std::atomic<long long> sceneWaitingPixels_{0}; // made, not uploaded yet
+    // Pixels uploaded go back here for the next pictures of the scene (room for all of
+    // them reserved when it loads, emptied once the scene's pictures are all made).
+    mutable std::mutex poolLock_;
+    mutable std::vector<RasterImage> pool_;
+    RasterCache::Buffers mainBuffers_; // this thread's, for a scene job it makes itself
     // Sizes settled at while playing, made one at a time into resized_ on resizer_.
     mutable std::mutex resizeLock_;
     std::condition_variable resizeWake_;

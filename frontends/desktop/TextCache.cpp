@@ -25,25 +25,57 @@ int WrapAlignOf(LineAlign align) {
 } // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {}
+    : renderer_(renderer), fontFile_(std::move(fontFile)), fonts_(kMaxPixelSize + 1, nullptr),
+      fontTried_(kMaxPixelSize + 1, false) {}
 
 TextCache::~TextCache() {
     for (auto& [owner, label] : labels_)
         if (label.rendered.texture) SDL_DestroyTexture(label.rendered.texture);
-    for (auto& [size, font] : fonts_)
+    for (TTF_Font* font : fonts_)
         if (font) TTF_CloseFont(font);
 }
 
 TTF_Font* TextCache::FontOfSize(int pixelSize) {
-    auto it = fonts_.find(pixelSize);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    const auto at = static_cast<std::size_t>(std::clamp(pixelSize, 1, kMaxPixelSize));
+    if (fontTried_[at]) return fonts_[at];
+    fontTried_[at] = true;
+    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), static_cast<int>(at));
     if (!font && !reported_) {
         reported_ = true;
         Log::Errorf("text: cannot open the font {}: {}", fontFile_, TTF_GetError());
     }
-    fonts_.emplace(pixelSize, font);
+    fonts_[at] = font;
     return font;
+}
+
+bool TextCache::HasFont(int pixelSize) const {
+    return fontTried_[static_cast<std::size_t>(std::clamp(pixelSize, 1, kMaxPixelSize))];
+}
+
+void TextCache::WantFont(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    if (HasFont(pixelSize)) return;
+    for (std::size_t i = 0; i < fontsQueued_; ++i)
+        if (fontQueue_[i] == pixelSize) return;
+    // A size past the queue's room is opened when first drawn.
+    if (fontsQueued_ < fontQueue_.size()) fontQueue_[fontsQueued_++] = pixelSize;
+}
+
+void TextCache::PrepareLabel(const void* owner, std::size_t textRoom, int pixelSize, bool lasting) {
+    Label& label = labels_[owner];
+    label.pinned = true;
+    label.lasting = label.lasting || lasting;
+    label.lastUsed = std::max(label.lastUsed, frame_);
+    label.text.reserve(std::max(textRoom, kLineRoom));
+    if (pixelSize > 0) WantFont(pixelSize);
+}
+
+void TextCache::UnpinLabels() {
+    for (auto& [owner, label] : labels_)
+        if (label.pinned && !label.lasting) {
+            label.pinned = false;
+            label.lastUsed = frame_;
+        }
 }
 
 TextCache::Rendered TextCache::Get(const void* owner, std::string_view text, int pixelSize,
@@ -94,6 +126,12 @@ int TextCache::TextureCount() const {
 }
 
 void TextCache::EndFrame() {
+    // One font of those wanted a frame, the first of them first.
+    if (fontsQueued_ > 0) {
+        FontOfSize(fontQueue_[0]);
+        std::move(fontQueue_.begin() + 1, fontQueue_.begin() + fontsQueued_, fontQueue_.begin());
+        --fontsQueued_;
+    }
     ++frame_;
     for (auto it = labels_.begin(); it != labels_.end();) {
         Label& label = it->second;
@@ -105,7 +143,7 @@ void TextCache::EndFrame() {
             label.rendered = {};
             label.made = false;
         }
-        if (unused > kForgetFrames) {
+        if (unused > kForgetFrames && !label.pinned) {
             it = labels_.erase(it);
         } else {
             ++it;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace wl::script {
 namespace {
@@ -25,6 +26,32 @@ void PushPointer(World& world, InputEventType type, Vec2 at) {
     Input::Push(world, {type, at});
 }
 } // namespace
+
+Player::Player(std::vector<Action> actions) : actions_(std::move(actions)) {
+    // Room for every action's line and every wait's outcome, so that the report grows
+    // without allocating while the script plays.
+    std::size_t room = 256;
+    described_.resize(actions_.size());
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        room += actions_[i].source.size() + 96;
+        if (actions_[i].kind == Action::Kind::Until) {
+            described_[i] = Describe(actions_[i].condition);
+            room += described_[i].size() + 64;
+        }
+    }
+    report_.reserve(room);
+}
+
+std::vector<std::string> Player::Report() const {
+    std::vector<std::string> lines;
+    std::string_view rest = report_;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        lines.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return lines;
+}
 
 bool Player::Finished() const {
     return next_ >= actions_.size() && !motion_ && !releaseFrame_ && !waitUntil_ && !waitFrame_ &&
@@ -68,8 +95,9 @@ bool Player::Advance(World& world) {
     if (until_) {
         if (Holds(world, until_->condition)) {
             ++checksPassed_;
-            report_.push_back(fmt::format("  '{}' holds at frame {} ({:.2f} s)",
-                                          Describe(until_->condition), frame, now));
+            fmt::format_to(std::back_inserter(report_), "  '{}' holds at frame {} ({:.2f} s)\n",
+                           described_[static_cast<std::size_t>(until_ - actions_.data())], frame,
+                           now);
             until_ = nullptr;
         } else if (now >= untilDeadline_ - 1e-9) {
             Problem(until_->line, fmt::format("still not '{}' after {:.2f} s",
@@ -102,8 +130,11 @@ bool Player::Start(World& world, const Action& a) {
     case K::Move:
     case K::Tap: {
         auto p = ScreenPoint(world, *a.a, a.line);
-        Note(world, a, p ? fmt::format(" -> ({:.0f}, {:.0f})", p->x, p->y) : "");
-        if (!p) return false;
+        if (!p) {
+            Note(world, a);
+            return false;
+        }
+        NoteAt(world, a, *p);
         last_ = *p;
         PushPointer(world, InputEventType::PointerMove, last_);
         if (a.kind == K::Move) return true;
@@ -119,7 +150,7 @@ bool Player::Start(World& world, const Action& a) {
                 PushPointer(world, InputEventType::PointerMove, last_);
             }
         }
-        Note(world, a, fmt::format(" -> ({:.0f}, {:.0f})", last_.x, last_.y));
+        NoteAt(world, a, last_);
         PushPointer(world, InputEventType::PointerUp, last_);
         return true;
     case K::Drag:
@@ -140,7 +171,7 @@ bool Player::Start(World& world, const Action& a) {
             return false;
         }
         const Vec2 to = *end;
-        Note(world, a, fmt::format(" -> ({:.0f}, {:.0f})", to.x, to.y));
+        NoteAt(world, a, to);
         Motion m;
         m.kind = a.kind == K::Rub ? K::Rub : K::Glide;
         m.from = from;
@@ -266,15 +297,28 @@ bool Player::Holds(World& world, const Condition& c) const {
     return false;
 }
 
-void Player::Note(World& world, const Action& a, const std::string& extra) {
-    report_.push_back(fmt::format("frame {} ({:.2f} s) line {}: {}{}", world.time().frameCount,
-                                  world.time().realtime, a.line, a.source, extra));
+// Kept a function of its own (not folded into its caller), so that allocation traces name it.
+__attribute__((noinline)) void Player::LogLine(const std::string& text) {
+    Log::Infof("script log: {}", text);
+}
+
+void Player::Note(World& world, const Action& a, std::string_view extra) {
+    fmt::format_to(std::back_inserter(report_), "frame {} ({:.2f} s) line {}: {}{}\n",
+                   world.time().frameCount, world.time().realtime, a.line, a.source, extra);
     FlushProblems();
 }
 
+void Player::NoteAt(World& world, const Action& a, Vec2 at) {
+    char extra[64];
+    const auto written = fmt::format_to_n(extra, sizeof extra, " -> ({:.0f}, {:.0f})", at.x, at.y);
+    Note(world, a, std::string_view(extra, std::min(written.size, sizeof extra)));
+}
+
 void Player::FlushProblems() {
-    for (std::string& line : pendingProblems_)
-        report_.push_back(std::move(line));
+    for (const std::string& line : pendingProblems_) {
+        report_ += line;
+        report_ += '\n';
+    }
     pendingProblems_.clear();
 }
 

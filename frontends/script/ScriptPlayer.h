@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wl {
@@ -22,7 +23,7 @@ namespace wl::script {
 
 class Player {
 public:
-    explicit Player(std::vector<Action> actions) : actions_(std::move(actions)) {}
+    explicit Player(std::vector<Action> actions);
 
     // Pushes this frame's events; call it before every World::Step. Returns
     // false once the script has ended (every action started, the last motion done).
@@ -33,8 +34,12 @@ public:
     std::function<void(const std::string& file)> onScreenshot;
     // Called for "log TEXT".
     std::function<void(const std::string& text)> onLog;
+    // What a front end gives onLog to make the text a log line ("script log: TEXT").
+    static void LogLine(const std::string& text);
 
-    const std::vector<std::string>& Report() const { return report_; }
+    // The report's lines. They are written as the script plays into room kept from the
+    // start, so playing allocates nothing of its own (unless a problem is reported).
+    std::vector<std::string> Report() const;
     int Problems() const { return problems_; }
     int ChecksPassed() const { return checksPassed_; }
     // Where the sound record stood when the script started (for "sound NAME").
@@ -54,7 +59,9 @@ private:
     void StepMotion(World& world, double now);
     std::optional<Vec2> ScreenPoint(World& world, const Point& point, int line);
     bool Holds(World& world, const Condition& condition) const;
-    void Note(World& world, const Action& action, const std::string& extra = "");
+    void Note(World& world, const Action& action, std::string_view extra = {});
+    // The same with " -> (x, y)" after it.
+    void NoteAt(World& world, const Action& action, Vec2 at);
     void Problem(int line, const std::string& what);
     void FlushProblems();
 
@@ -70,8 +77,10 @@ private:
     const Action* until_ = nullptr;
     double untilDeadline_ = 0;
 
-    Vec2 last_{0, 0}; // where the pointer is, screen pixels
-    std::vector<std::string> report_;
+    Vec2 last_{0, 0};    // where the pointer is, screen pixels
+    std::string report_; // its lines, each ending in a line break
+    // What each "until" action waits for, in words (empty for the other actions).
+    std::vector<std::string> described_;
     std::vector<std::string> pendingProblems_;
     int problems_ = 0;
     int checksPassed_ = 0;

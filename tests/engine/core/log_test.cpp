@@ -62,6 +62,27 @@ TEST_F(LogStreams, ACaptureKeepsTheLinesAndTheEchoCanBeSilenced) {
     EXPECT_EQ(Log::Captured().size(), 2u);
 }
 
+// Lines captured into room made ahead read back as written, in order, a line longer
+// than that room and lines past it too.
+TEST_F(LogStreams, LinesCapturedIntoRoomMadeAheadReadBackAsWritten) {
+    Log::SetEcho(false);
+    Log::StartCapture();
+    Log::ReserveCapture(2, 16);
+    const std::string longer(40, 'x');
+    Log::Info("first line");
+    Log::Warning(longer);
+    Log::Error("second line");
+    Log::Info("past the room");
+    const auto lines = Log::Captured();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "first line");
+    EXPECT_EQ(lines[1].text, longer);
+    EXPECT_EQ(lines[1].level, LogLevel::Warning);
+    EXPECT_EQ(lines[2].text, "second line");
+    EXPECT_EQ(lines[2].level, LogLevel::Error);
+    EXPECT_EQ(lines[3].text, "past the room");
+}
+
 TEST_F(LogStreams, SwitchedOffNothingIsWrittenOrCaptured) {
     Log::StartCapture();
     Log::SetEnabled(false);

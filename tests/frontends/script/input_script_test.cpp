@@ -331,6 +331,32 @@ TEST_F(Playing, MissingObjectsAndFailedChecksAreReportedAndTheScriptGoesOn) {
     EXPECT_TRUE(w.ErrorContains("script line 2: expected 'scene Elsewhere'"));
 }
 
+// The report has a line per action as it started, each problem after its action's line,
+// and what a wait ended with, in the order they happened (the report is written into room
+// kept from the start, and read back as lines).
+TEST_F(Playing, TheReportListsEachActionWithItsProblemsAndOutcomesInOrder) {
+    Target("Here", {0, 0}, {10, 10});
+    GameObject* late = w.Object("Late", canvas);
+    late->SetActive(false);
+    auto& p = Play("until active Canvas/Late 1\n"
+                   "tap @Canvas/Nope\n"
+                   "expect active Canvas/Here\n"
+                   "log done\n",
+                   2000, [&](int frame) {
+                       if (frame == 3) late->SetActive(true);
+                   });
+    const std::vector<std::string> report = p.Report();
+    ASSERT_EQ(report.size(), 6u) << ::testing::PrintToString(report);
+    EXPECT_EQ(report[0], "frame 0 (0.00 s) line 1: until active Canvas/Late 1");
+    EXPECT_EQ(report[1].rfind("  'active Canvas/Late' holds at frame 4 (", 0), 0u) << report[1];
+    EXPECT_EQ(report[2].rfind("frame 4 (", 0), 0u) << report[2];
+    EXPECT_NE(report[2].find(" line 2: tap @Canvas/Nope"), std::string::npos) << report[2];
+    EXPECT_EQ(report[3], "  problem: script line 2: no object at 'Canvas/Nope'");
+    EXPECT_NE(report[4].find(" line 3: expect active Canvas/Here: ok"), std::string::npos)
+        << report[4];
+    EXPECT_NE(report[5].find(" line 4: log done"), std::string::npos) << report[5];
+}
+
 TEST_F(Playing, SoundChecksCountOnlyThePlaysSinceTheScriptStarted) {
     auto* source = w.Object("Speaker")->AddComponent<AudioSource>();
     source->clip.name = "ButtonClick";
