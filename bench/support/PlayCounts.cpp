@@ -51,6 +51,7 @@ void PlayCounts::Report(benchmark::State& state) const {
     const auto per = [](double n, double d) { return d > 0 ? n / d : 0.0; };
     state.counters["allocs_per_frame"] =
         per(static_cast<double>(allocs), static_cast<double>(frames));
+    state.counters["allocs_played"] = static_cast<double>(allocs);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["frames_allocating"] = static_cast<double>(allocFrames);
     state.counters["worst_frame_allocs"] = static_cast<double>(worst);
