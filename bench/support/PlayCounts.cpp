@@ -17,16 +17,16 @@ void PlayCounts::Step(World& world) {
     firstIsLoad = false;
     const std::string sceneBefore = world.scenes().ActiveSceneName(); // before counting
     const int indexBefore = world.scenes().ActiveSceneIndex();
-    const std::uint64_t mine = AllocationsOnThisThread();
-    const std::uint64_t all = Allocations();
     const bool trace = !load && TraceRequested();
     if (trace) {
         char line[48];
         const int n = std::snprintf(line, sizeof line, "frame: %llu\n",
                                     static_cast<unsigned long long>(world.time().frameCount + 1));
         if (n > 0) (void)!write(2, line, static_cast<std::size_t>(n));
-        TraceAllocations(true);
+        TraceAllocations(true); // the first time, loads the unwinder: before counting
     }
+    const std::uint64_t mine = AllocationsOnThisThread();
+    const std::uint64_t all = Allocations();
     world.Step();
     if (trace) TraceAllocations(false);
     const std::uint64_t made = AllocationsOnThisThread() - mine;
@@ -51,6 +51,7 @@ void PlayCounts::Report(benchmark::State& state) const {
     const auto per = [](double n, double d) { return d > 0 ? n / d : 0.0; };
     state.counters["allocs_per_frame"] =
         per(static_cast<double>(allocs), static_cast<double>(frames));
+    state.counters["allocs_played"] = static_cast<double>(allocs);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["frames_allocating"] = static_cast<double>(allocFrames);
     state.counters["worst_frame_allocs"] = static_cast<double>(worst);

@@ -29,8 +29,8 @@ struct PlayCounts {
 
     // Steps `world` once and counts what the frame allocated.
     void Step(World& world);
-    // The counters: allocs_per_frame (played frames), frames, frames_allocating,
-    // worst_frame_allocs, loads, allocs_per_load, allocs_other_threads.
+    // The counters: allocs_per_frame and allocs_played (in all played frames), frames,
+    // frames_allocating, worst_frame_allocs, loads, allocs_per_load, allocs_other_threads.
     void Report(benchmark::State& state) const;
 };
 

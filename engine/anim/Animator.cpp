@@ -88,8 +88,11 @@ void Animator::PrepareBinding() {
     BindIfChanged();
     if (!asset_) return;
     std::size_t tracks = 0;
-    for (const AnimationClip& clip : asset_->clips)
+    for (const AnimationClip& clip : asset_->clips) {
         tracks = std::max(tracks, clip.tracks.size());
+        for (const AnimationTrack& track : clip.tracks)
+            MakeRoomForSprites(gameObject(), track);
+    }
     bindings_.reserve(tracks);
     parameters_.reserve(asset_->parameters.size());
 }

@@ -93,6 +93,17 @@ bool BindTrack(GameObject& root, const AnimationTrack& track, TrackBinding& out,
     return true;
 }
 
+void MakeRoomForSprites(GameObject& root, const AnimationTrack& track) {
+    if (track.property != AnimProperty::Sprite) return;
+    Transform* t = track.path.empty() ? &root.transform() : root.transform().Find(track.path);
+    Image* image = t ? t->gameObject().GetComponent<Image>() : nullptr;
+    if (!image) return;
+    std::size_t longest = 0;
+    for (const AnimationKey& key : track.keys)
+        longest = std::max(longest, key.sprite.size());
+    image->sprite.name.reserve(longest);
+}
+
 void ApplyTrack(const AnimationTrack& track, const TrackBinding& binding, float time) {
     GameObject* object = binding.object.get();
     if (!object) return;

@@ -18,6 +18,12 @@ struct TrackBinding {
 bool BindTrack(GameObject& root, const AnimationTrack& track, TrackBinding& out,
                std::string& problem);
 
+// For a sprite track: gives the picture it sets below `root` room for the
+// longest sprite name of its keys, so that playing the track later copies
+// names without the picture's name growing. Other tracks, and a track whose
+// target is missing, are left alone.
+void MakeRoomForSprites(GameObject& root, const AnimationTrack& track);
+
 // Writes the value of `track` at `time` (clip seconds) to its bound target; a target that
 // has since been destroyed is skipped.
 void ApplyTrack(const AnimationTrack& track, const TrackBinding& binding, float time);

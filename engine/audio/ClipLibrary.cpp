@@ -324,6 +324,12 @@ void ClipLibrary::WaitForRenders() {
     });
 }
 
+void ClipLibrary::WaitForReads() {
+    ClipLibraryState& lib = TheLibrary();
+    std::unique_lock lock(lib.mutex);
+    lib.rendered.wait(lock, [&] { return (lib.reads.empty() || lib.closing) && !lib.reading; });
+}
+
 std::vector<std::string> ClipLibrary::Names() {
     std::filesystem::path folder;
     {

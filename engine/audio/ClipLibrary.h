@@ -75,6 +75,10 @@ public:
     // Blocks until no read or render is queued or under way (tests, and a tool that
     // wants every prepared clip).
     static void WaitForRenders();
+    // Blocks until the recipes queued by Prepare are read (renders may go on): a
+    // scene load waits for them, so that no sound played in the scene reads its
+    // recipe on the playing thread because the reader has not had its turn yet.
+    static void WaitForReads();
 
     // The sound names of the recipes under the current root, sorted.
     static std::vector<std::string> Names();

@@ -28,7 +28,7 @@ class LifeHandle {
 public:
     LifeHandle() = default;
     explicit LifeHandle(LifeToken* adopted) : token_(adopted) {}
-    LifeHandle(const LifeHandle& other) : token_(other.token_) {
+    LifeHandle(const LifeHandle& other) noexcept : token_(other.token_) {
         if (token_) ++token_->holders;
     }
     LifeHandle(LifeHandle&& other) noexcept : token_(std::exchange(other.token_, nullptr)) {}

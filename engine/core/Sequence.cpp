@@ -42,7 +42,27 @@ FramePool& Pool() {
 std::size_t ClassOf(std::size_t size) {
     return (size + kFrameGrain - 1) / kFrameGrain - 1;
 }
+
+// Sizes up to 1 KiB cover the game's sequences; a few of each may run at once.
+constexpr std::size_t kStockedClasses = 16;
+constexpr std::size_t kStockPerClass = 8;
 } // namespace
+
+void detail::StockSequenceFrames() {
+    if (!kPooled) return;
+    FramePool& pool = Pool();
+    std::lock_guard lock(pool.mutex);
+    for (std::size_t k = 0; k < kStockedClasses; ++k) {
+        std::size_t free = 0;
+        for (FreeFrame* f = pool.heads[k]; f && free < kStockPerClass; f = f->next)
+            ++free;
+        for (; free < kStockPerClass; ++free) {
+            auto* f = static_cast<FreeFrame*>(::operator new((k + 1) * kFrameGrain));
+            f->next = pool.heads[k];
+            pool.heads[k] = f;
+        }
+    }
+}
 
 void* detail::AllocateSequenceFrame(std::size_t size) {
     const std::size_t k = ClassOf(size);

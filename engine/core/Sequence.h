@@ -25,6 +25,10 @@ namespace detail {
 // the steady state allocates nothing (frames live on the main thread).
 void* AllocateSequenceFrame(std::size_t size);
 void FreeSequenceFrame(void* frame, std::size_t size) noexcept;
+// Tops the free lists of the common frame sizes (up to 1 KiB) up to a few
+// frames each. A scene load calls it, so the first sequences of a size that
+// the scene starts in play take pooled frames.
+void StockSequenceFrames();
 } // namespace detail
 
 class Sequence {

@@ -23,6 +23,13 @@ World::World()
     : structureVersion_(NextVersionBase()), sequences_(std::make_unique<SequenceScheduler>(*this)) {
     previousCurrent_ = gCurrent;
     gCurrent = this;
+    // The lists of deferred destruction trade buffers at every flush: all four
+    // have room from the start, so the first object destroyed in play makes none.
+    constexpr std::size_t kDestroyRoom = 16;
+    pendingDestroy_.reserve(kDestroyRoom);
+    pendingComponentDestroy_.reserve(kDestroyRoom);
+    flushObjects_.reserve(kDestroyRoom);
+    flushComponents_.reserve(kDestroyRoom);
     CreateEngineModules();
 }
 

@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsModule.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/core/GuardedCall.h"
+#include "engine/core/World.h"
 #include "engine/physics/Zone.h"
 
 #include <algorithm>
@@ -20,6 +20,7 @@ PhysicsModule::PhysicsModule(World&) {
     pairs_.reserve(256);
     current_.reserve(256);
     events_.reserve(256);
+    removedPartners_.reserve(16);
 }
 
 void PhysicsModule::Register(Zone& zone) {
@@ -129,7 +130,10 @@ void PhysicsModule::Send(EventKind kind, GameObject& to, GameObject& other) {
 }
 
 void PhysicsModule::ObjectRemoved(World&, GameObject& object) {
-    std::vector<Ref<GameObject>> others;
+    // The kept list, taken for this call: an exit callback that removes
+    // another object at once gets a list of its own.
+    std::vector<Ref<GameObject>> others = std::move(removedPartners_);
+    others.clear();
     for (size_t i = 0; i < pairs_.size();) {
         Pair& p = pairs_[i];
         const bool isA = p.objectA.get() == &object;
@@ -143,6 +147,8 @@ void PhysicsModule::ObjectRemoved(World&, GameObject& object) {
     }
     for (auto& other : others)
         if (GameObject* o = other.get()) Send(EventKind::Exit, *o, object);
+    others.clear();
+    if (others.capacity() > removedPartners_.capacity()) removedPartners_ = std::move(others);
 }
 
 void PhysicsModule::ZonesAt(Vec2 worldPoint, std::vector<Zone*>& out) const {

@@ -66,6 +66,7 @@ private:
     std::vector<Pair> pairs_;   // last step
     std::vector<Pair> current_; // this step
     std::vector<Event> events_;
+    std::vector<Ref<GameObject>> removedPartners_; // ObjectRemoved's kept list
 };
 
 } // namespace wl

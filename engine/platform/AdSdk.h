@@ -3,6 +3,8 @@
 // Both are platform services: the game reaches them through wl::Services and
 // skips a request when none is installed. Every callback arrives on the main
 // thread, a few frames after the request that caused it.
+#include "engine/core/InlineFunction.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +22,12 @@ struct AdRequest {};
 struct AdError {
     std::string message;
 };
+
+// The answer of a rewarded video: whether it was watched to the end. It keeps
+// its captures in itself, so asking for a video in play allocates nothing.
+using RewardedCallback = InlineFunction<void(bool earned)>;
+// A listener of the app going to the background and back, kept the same way.
+using AppStateCallback = InlineFunction<void(AppState state)>;
 
 const char* AdPositionName(AdPosition position);
 
@@ -70,7 +78,7 @@ public:
                                AppOpenLoadCallback onLoaded) = 0;
 
     // The app's foreground / background changes; returns a subscription id.
-    virtual int SubscribeAppState(std::function<void(AppState)> onChanged) = 0;
+    virtual int SubscribeAppState(AppStateCallback onChanged) = 0;
     virtual void UnsubscribeAppState(int subscription) = 0;
     // The platform tells the SDK the app went to the background or came back.
     virtual void NotifyAppState(AppState state) = 0;
@@ -86,7 +94,7 @@ public:
     // Shows a rewarded video; `onFinished(earned)` runs once it is closed (or,
     // a few frames later, with false when no video is ready or another
     // full-screen ad is showing).
-    virtual void ShowRewardedVideo(std::function<void(bool earned)> onFinished) = 0;
+    virtual void ShowRewardedVideo(RewardedCallback onFinished) = 0;
     virtual bool IsRewardedVideoReady() const = 0;
     virtual void ShowMediumRectangle(AdPosition position) = 0;
     virtual void HideMediumRectangle() = 0;

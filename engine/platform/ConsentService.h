@@ -1,8 +1,10 @@
 #pragma once
 // The consent (user messaging) service: whether the player must consent to
 // personalised ads, and the service's consent form. Callbacks arrive on the
-// main thread.
-#include <functional>
+// main thread. The callbacks keep their captures in themselves (InlineFunction),
+// so a request allocates nothing for them.
+#include "engine/core/InlineFunction.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +30,10 @@ struct FormError {
     std::string message;
 };
 
-using ConsentCallback = std::function<void(std::optional<FormError> error)>;
+class ConsentForm;
+using ConsentCallback = InlineFunction<void(std::optional<FormError> error)>;
+using ConsentFormCallback =
+    InlineFunction<void(std::shared_ptr<ConsentForm> form, std::optional<FormError> error)>;
 
 class ConsentForm {
 public:
@@ -42,8 +47,7 @@ public:
     virtual ~ConsentService() = default;
     virtual void Update(const ConsentRequestParameters& parameters, ConsentCallback onUpdated) = 0;
     virtual bool IsConsentFormAvailable() const = 0;
-    virtual void LoadConsentForm(
-        std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
+    virtual void LoadConsentForm(ConsentFormCallback onLoaded) = 0;
     virtual ConsentStatus GetConsentStatus() const = 0;
 };
 

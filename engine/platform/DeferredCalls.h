@@ -1,24 +1,26 @@
 #pragma once
 // Calls that a local service makes a few frames after the request that caused
 // them, the way a real SDK answers on the main thread later. Main thread only.
+#include "engine/core/InlineFunction.h"
+
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace wl {
 
 class DeferredCalls {
 public:
-    // Room for the calls a few frames of requests post, so that posting
-    // allocates nothing during play (a call that holds more than a pointer or
-    // two still puts its captures on the heap).
+    // A call keeps its captures in itself (a pointer and a callback of a
+    // service, a weak reference and a text), and there is room for the calls
+    // a few frames of requests post: posting allocates nothing during play.
+    using Fn = InlineFunction<void(), 56>;
     DeferredCalls() {
         pending_.reserve(32);
         due_.reserve(32);
     }
 
     // Runs `fn` on the `frames`-th RunDue from now (0 and 1: the next one).
-    void Post(int frames, std::function<void()> fn) {
+    void Post(int frames, Fn fn) {
         pending_.push_back(
             {tick_ + static_cast<std::uint64_t>(frames < 1 ? 1 : frames), std::move(fn)});
     }
@@ -54,7 +56,7 @@ public:
 private:
     struct Call {
         std::uint64_t due;
-        std::function<void()> fn;
+        Fn fn;
     };
     std::vector<Call> pending_;
     std::vector<Call> due_;

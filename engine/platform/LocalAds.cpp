@@ -150,7 +150,7 @@ public:
         // One full-screen ad at a time, as the networks do.
         const bool blocked = core->overlays.ModalOpen();
         if (core->settings.appOpenShowFails || blocked) {
-            const std::string why =
+            const char* why =
                 blocked ? "Another full-screen ad is showing." : "The test ad could not be shown.";
             core->calls.Post(core->settings.callbackDelayFrames, [self, why] {
                 if (auto ad = self.lock(); ad && !ad->destroyed_)
@@ -258,7 +258,7 @@ void LocalAdSdk::LoadAppOpenAd(const std::string&, const AdRequest&, AppOpenLoad
     });
 }
 
-int LocalAdSdk::SubscribeAppState(std::function<void(AppState)> onChanged) {
+int LocalAdSdk::SubscribeAppState(AppStateCallback onChanged) {
     const int id = nextSubscription_++;
     subscribers_.emplace_back(id, std::move(onChanged)); // ids rise: the list stays in their order
     return id;
@@ -317,7 +317,7 @@ void LocalAdsWrapper::ShowInterstitial() {
     });
 }
 
-void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinished) {
+void LocalAdsWrapper::ShowRewardedVideo(RewardedCallback onFinished) {
     const int delay = core_->settings.callbackDelayFrames;
     // Every request is answered by a call posted now with the same delay, so
     // the calls run in the order of the requests and take the answers in turn.
@@ -327,7 +327,7 @@ void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinis
         return;
     }
     core_->calls.Post(delay, [this] {
-        std::function<void(bool)> done = TakeWaiting();
+        RewardedCallback done = TakeWaiting();
         if (core_->overlays.ModalOpen()) {
             Answer(std::move(done), false);
             return;
@@ -354,14 +354,14 @@ void LocalAdsWrapper::ShowRewardedVideo(std::function<void(bool earned)> onFinis
     });
 }
 
-std::function<void(bool)> LocalAdsWrapper::TakeWaiting() {
+RewardedCallback LocalAdsWrapper::TakeWaiting() {
     if (rewardedWaiting_.empty()) return {};
-    std::function<void(bool)> done = std::move(rewardedWaiting_.front());
+    RewardedCallback done = std::move(rewardedWaiting_.front());
     rewardedWaiting_.erase(rewardedWaiting_.begin());
     return done;
 }
 
-void LocalAdsWrapper::Answer(std::function<void(bool)> done, bool earned) {
+void LocalAdsWrapper::Answer(RewardedCallback done, bool earned) {
     // `done` was moved out of the kept lists first: it may ask for the next video.
     if (done) done(earned);
 }

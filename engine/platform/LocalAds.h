@@ -20,7 +20,7 @@ public:
                                                  AdPosition position) override;
     void LoadAppOpenAd(const std::string& unitId, const AdRequest& request,
                        AppOpenLoadCallback onLoaded) override;
-    int SubscribeAppState(std::function<void(AppState)> onChanged) override;
+    int SubscribeAppState(AppStateCallback onChanged) override;
     void UnsubscribeAppState(int subscription) override;
     void NotifyAppState(AppState state) override;
 
@@ -48,8 +48,8 @@ private:
     int appOpenLoads_ = 0;
     std::vector<std::weak_ptr<BannerView>> banners_;
     std::vector<std::weak_ptr<AppOpenAd>> appOpenAds_;
-    std::vector<std::shared_ptr<BannerView>> spareBanners_; // made at start, not handed out yet
-    std::vector<std::pair<int, std::function<void(AppState)>>> subscribers_; // by id
+    std::vector<std::shared_ptr<BannerView>> spareBanners_;     // made at start, not handed out yet
+    std::vector<std::pair<int, AppStateCallback>> subscribers_; // by id
 
     int nextSubscription_ = 1;
 };
@@ -60,7 +60,7 @@ public:
 
     void Initialize() override;
     void ShowInterstitial() override;
-    void ShowRewardedVideo(std::function<void(bool earned)> onFinished) override;
+    void ShowRewardedVideo(RewardedCallback onFinished) override;
     bool IsRewardedVideoReady() const override;
     void ShowMediumRectangle(AdPosition position) override;
     void HideMediumRectangle() override;
@@ -71,18 +71,18 @@ public:
     bool MediumRectangleShowing() const { return mrec_ != 0; }
 
 private:
-    std::function<void(bool)> TakeWaiting();
-    static void Answer(std::function<void(bool)> done, bool earned);
+    RewardedCallback TakeWaiting();
+    static void Answer(RewardedCallback done, bool earned);
 
     std::shared_ptr<LocalCore> core_;
     bool initialized_ = false;
     int interstitials_ = 0;
     int rewarded_ = 0;
-    int mrec_ = 0;                // overlay id of the medium-rectangle banner, 0 when hidden
-    int interstitialOverlay_ = 0; // the interstitial showing, 0 when none
-    int rewardedOverlay_ = 0;     // the rewarded video showing, 0 when none
-    std::function<void(bool)> rewardedShowing_;              // its answer
-    std::vector<std::function<void(bool)>> rewardedWaiting_; // answers of requests not yet due
+    int mrec_ = 0;                     // overlay id of the medium-rectangle banner, 0 when hidden
+    int interstitialOverlay_ = 0;      // the interstitial showing, 0 when none
+    int rewardedOverlay_ = 0;          // the rewarded video showing, 0 when none
+    RewardedCallback rewardedShowing_; // its answer
+    std::vector<RewardedCallback> rewardedWaiting_; // answers of requests not yet due
 };
 
 } // namespace wl

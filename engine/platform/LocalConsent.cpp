@@ -83,8 +83,15 @@ namespace {
 constexpr const char* kConsentFile = "consent.json";
 } // namespace
 
+// A run loads its form, and after the answer a fresh one, while the first is
+// still held: two forms, and room for a third.
+constexpr std::size_t kFormsMade = 2;
+
 LocalConsent::LocalConsent(std::shared_ptr<LocalCore> core) : core_(std::move(core)) {
     shownForms_.reserve(2);
+    forms_.reserve(kFormsMade + 1);
+    for (std::size_t i = 0; i < kFormsMade; ++i)
+        forms_.push_back(std::make_shared<LocalConsentForm>(core_, this));
     if (!core_->settings.rememberConsent) return;
     const std::filesystem::path file = AppData::Folder() / kConsentFile;
     std::error_code error;
@@ -128,16 +135,22 @@ bool LocalConsent::IsConsentFormAvailable() const {
     return updated_ && core_->settings.consentFormAvailable;
 }
 
-void LocalConsent::LoadConsentForm(
-    std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) {
+void LocalConsent::LoadConsentForm(ConsentFormCallback onLoaded) {
     core_->calls.Post(core_->settings.callbackDelayFrames, [this, done = std::move(onLoaded)] {
         if (core_->settings.consentFormLoadFails || !IsConsentFormAvailable()) {
             if (done) done(nullptr, FormError{2, "The consent form could not be loaded."});
             return;
         }
         ++formsLoaded_;
-        if (done) done(std::make_shared<LocalConsentForm>(core_, this), std::nullopt);
+        if (done) done(FreeForm(), std::nullopt);
     });
+}
+
+std::shared_ptr<LocalConsentForm> LocalConsent::FreeForm() {
+    for (const auto& form : forms_)
+        if (form.use_count() == 1) return form; // held by this list alone: not shown, not kept
+    forms_.push_back(std::make_shared<LocalConsentForm>(core_, this));
+    return forms_.back();
 }
 
 } // namespace wl

@@ -24,8 +24,7 @@ public:
 
     void Update(const ConsentRequestParameters& parameters, ConsentCallback onUpdated) override;
     bool IsConsentFormAvailable() const override;
-    void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>
-                             onLoaded) override;
+    void LoadConsentForm(ConsentFormCallback onLoaded) override;
     ConsentStatus GetConsentStatus() const override { return status_; }
 
     // What the game asked for (tests).
@@ -40,6 +39,10 @@ private:
     ConsentRequestParameters parameters_;
     void Remember(int button);
 
+    // The forms it hands out, made up front: a form nobody holds any more is
+    // handed out again, so loading a form in play makes none.
+    std::shared_ptr<LocalConsentForm> FreeForm();
+    std::vector<std::shared_ptr<LocalConsentForm>> forms_;
     std::vector<std::shared_ptr<LocalConsentForm>> shownForms_; // held while they show
     ConsentStatus status_ = ConsentStatus::Unknown;
     bool remembered_ = false; // an answer from an earlier run

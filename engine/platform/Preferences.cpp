@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
@@ -65,6 +66,15 @@ std::optional<StoredValue> DecodeValue(const Json& entry) {
     return std::nullopt;
 }
 
+// A kept text has room to grow to twice its length (at least 64 characters):
+// an entry rewritten in play, such as the lock list whose words replace
+// shorter ones as patients are unlocked, stays in its buffer.
+std::string Roomy(std::string_view value) {
+    std::string kept;
+    kept.reserve(std::max<std::size_t>(64, 2 * value.size()));
+    kept.assign(value);
+    return kept;
+}
 } // namespace
 
 Preferences& Preferences::Instance() {
@@ -116,10 +126,13 @@ void Preferences::Load() {
             const Json document = Json::parse(*text);
             if (!document.is_object()) problem = "it does not hold a JSON object";
             for (auto it = document.begin(); problem.empty() && it != document.end(); ++it) {
-                if (auto value = DecodeValue(it.value()))
+                if (auto value = DecodeValue(it.value())) {
+                    if (const std::string* stored = std::get_if<std::string>(&*value))
+                        *value = Roomy(*stored);
                     values_.emplace(it.key(), std::move(*value));
-                else
+                } else {
                     damagedKeys.push_back(it.key());
+                }
             }
         } catch (const Json::exception& parseError) {
             problem = parseError.what();
@@ -182,12 +195,12 @@ void Preferences::SetInt(std::string_view key, int value) {
 void Preferences::SetString(std::string_view key, std::string_view value) {
     const auto it = values_.find(key);
     if (it == values_.end()) {
-        values_.emplace(std::string(key), Value(std::string(value)));
+        values_.emplace(std::string(key), Value(Roomy(value)));
     } else if (std::string* kept = std::get_if<std::string>(&it->second)) {
         if (*kept == value) return;
         kept->assign(value); // in the kept string's buffer: a changed lock word makes none
     } else {
-        it->second = Value(std::string(value));
+        it->second = Value(Roomy(value));
     }
     dirty_ = true;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldInternal.h"
 #include "engine/scene/SceneDocuments.h"
@@ -143,6 +144,7 @@ std::optional<std::string> SceneManager::LoadSceneNow(std::string_view name) {
     const Clock::time_point active = Clock::now();
     lastLoadTimes_ = {seconds(start, built), seconds(built, oldGone), seconds(oldGone, active)};
     ComponentRegistry::Get().PrepareCastAnswers();
+    detail::StockSequenceFrames();
     WorldInternal::NotifySceneLoaded(world_, activeIndex_);
     for (auto& op : asyncLoads_)
         if (op->sceneName == name) {

@@ -54,6 +54,10 @@ SceneTransition* SceneTransition::Get() {
     return t;
 }
 
+void SceneTransition::Prepare() {
+    Get();
+}
+
 std::optional<std::string> SceneTransition::LoadScene(const std::string& name) {
     SceneTransition* t = Get();
     if (!t) return "no world is running";

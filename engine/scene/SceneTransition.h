@@ -18,6 +18,11 @@ public:
     // message and starts nothing.
     static std::optional<std::string> LoadScene(const std::string& name);
     static std::optional<std::string> LoadScene(int index);
+    // Makes the transition object of the current world now, so that the first
+    // scene change of a run builds nothing while the game is being played (the
+    // frame of its sequence comes from the pool a scene load stocks). A run's
+    // start calls it; later calls find the object made.
+    static void Prepare();
 
     // How much the screen is covered, 0..1 (the desktop front end draws it).
     static float CoverAlpha();

@@ -269,6 +269,10 @@ void SoundManager::OnFirstFrame() {
 }
 
 void SoundManager::OnSceneLoaded(int sceneIndex) {
+    // The recipes read in the background since the start are waited for here,
+    // while the scene loads: on a busy machine the reader may not have had its
+    // turn yet, and a sound played in the scene would read its recipe in play.
+    wl::ClipLibrary::WaitForReads();
     // The menu scenes and the level keep one music track running across loads.
     const bool musicScene = sceneIndex >= 1 && sceneIndex <= 3;
     if (musicScene && !IsSoundPlaying(kMusic)) PlaySound(kMusic);

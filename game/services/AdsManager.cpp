@@ -123,7 +123,7 @@ bool AdsManager::IsRewardedVideoAvailable() const {
     return rewardedVideoAvailable && (!wrapper || wrapper->IsRewardedVideoReady());
 }
 
-void AdsManager::ShowRewardedVideo(std::function<void(bool earned)> onFinished) {
+void AdsManager::ShowRewardedVideo(wl::RewardedCallback onFinished) {
     ++rewardedVideoRequests;
     wl::AdsWrapper* wrapper = wl::Services::Wrapper();
     if (!wrapper || !rewardedVideoAvailable) {
@@ -216,7 +216,7 @@ void RequestInterstitial() {
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd();
 }
 
-void RequestRewardedVideo(std::function<void(bool earned)> onFinished) {
+void RequestRewardedVideo(wl::RewardedCallback onFinished) {
     if (AdsManager* ads = AdsManager::instance.get())
         ads->ShowRewardedVideo(std::move(onFinished));
     else if (onFinished)

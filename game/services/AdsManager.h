@@ -47,7 +47,7 @@ public:
     // `onFinished(earned)` runs when it closes, or with false when none could
     // be shown. Pays no coins. Without ad services (tests, tools) it answers
     // at once with `rewardedVideoAvailable`.
-    void ShowRewardedVideo(std::function<void(bool earned)> onFinished);
+    void ShowRewardedVideo(wl::RewardedCallback onFinished);
     // Whether a rewarded video can be shown now (the caller may offer it).
     bool IsRewardedVideoAvailable() const;
     bool rewardedVideoAvailable = true; // designer-set switch; off: never available
@@ -77,6 +77,6 @@ private:
 void RequestInterstitial();
 // Requests a rewarded video through the ads manager; without one, `onFinished`
 // runs at once with false.
-void RequestRewardedVideo(std::function<void(bool earned)> onFinished);
+void RequestRewardedVideo(wl::RewardedCallback onFinished);
 
 } // namespace wardlark

@@ -5,6 +5,7 @@
 #include "engine/platform/AssetsFolder.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneTransition.h"
 #include "game/core/GlobalVariables.h"
 #include "game/shell/LongLivedObjects.h"
 
@@ -37,6 +38,8 @@ std::optional<std::string> Boot::Start(wl::World& world) {
     if (scene_.empty()) scene_ = world.scenes().NameOf(0).value_or("");
     if (scene_.empty()) return "the scene list is empty";
 
+    // The transition object is made before play, not by the first scene change.
+    wl::SceneTransition::Prepare();
     if (world.scenes().IndexOf(scene_) != 0) {
         EnsureLongLivedObjects(world);
         world.Step();

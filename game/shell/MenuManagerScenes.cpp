@@ -32,9 +32,16 @@ void LoadThroughTransition(const std::string& sceneName) {
     if (auto error = wl::SceneTransition::LoadScene(sceneName)) LogLoadError(*error);
 }
 
-// The lock entries joined by commas, in a buffer kept for the run (main thread only).
+// The lock entries joined by commas, in a buffer kept for the run (main thread
+// only), made at start with room for every patient's longest lock word.
+std::string gJoinedLocks = [] {
+    std::string room;
+    room.reserve(128);
+    return room;
+}();
+
 std::string_view JoinLocks(const std::vector<std::string>& locks) {
-    static std::string joined;
+    std::string& joined = gJoinedLocks;
     joined.clear();
     for (std::size_t i = 0; i < locks.size(); ++i) {
         if (i > 0) joined += ',';

@@ -156,6 +156,7 @@ bool HoldItemOverItem::CheckIfAppropriatePanelIsOpened() const {
 // ---------------------------------------------------------------- set-up
 
 void HoldItemOverItem::SetItemAwake() {
+    pieces::MakeRoomForTutorialPicture(Parts());
     wl::GuardedCall(*this, "SetItemAwake", [&] {
         // A dependent tool is filled by its lead, with the lead's picks.
         if (itemNeedsToBeDoneBeforeThisOne) return;

@@ -60,6 +60,7 @@ constexpr pieces::Glide kGlide{pieces::StepRule::AtMost, 0.2f, 0.02, 10, pieces:
 // ---------------------------------------------------------------- set-up
 
 void TapingItem::SetItemAwake() {
+    pieces::MakeRoomForTutorialPicture(Parts());
     const int candidates = static_cast<int>(allTargetItems.size());
     int count = pieces::TargetCount(world(), targetItemsCountMin, targetItemsCountMax);
     if (count > candidates) {

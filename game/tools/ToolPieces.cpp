@@ -222,6 +222,11 @@ void HideIndicators(const std::vector<wl::Ref<wl::GameObject>>& indicators,
 
 // ---------------------------------------------------------------- the tool's panel and looks
 
+void MakeRoomForTutorialPicture(const ToolParts& parts) {
+    if (parts.tutorialPictureSlot && parts.tutorialPicture)
+        parts.tutorialPictureSlot->sprite.name.reserve(parts.tutorialPicture->name.size());
+}
+
 void ShowTutorial(const ToolParts& parts) {
     SetActive(parts.buttonBar, false);
     SetActive(parts.tutorialPanel, true);
@@ -241,8 +246,18 @@ void HideTutorial(const ToolParts& parts) {
     SetActive(parts.buttonBar, true);
 }
 
+namespace {
+void PlayIfShown(wl::Animator* icon, std::string_view state) {
+    if (icon && icon->gameObject().activeInHierarchy()) icon->Play(state);
+}
+} // namespace
+
 void PlayCheckIcon(const ToolParts& parts, std::string_view state) {
-    Play(FirstChildAnimator(parts.checkIconHolder), state);
+    PlayIfShown(FirstChildAnimator(parts.checkIconHolder), state);
+}
+
+void PlayCheckIcon(wl::GameObject* checkIconHolder, std::string_view state, const What& what) {
+    PlayIfShown(FirstChildAnimator(checkIconHolder, what), state);
 }
 
 void PlayDoneMark(const ToolParts& parts, std::string_view state, From from) {

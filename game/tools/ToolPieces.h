@@ -156,6 +156,10 @@ template <class Tool> ToolParts PartsOf(const Tool& tool) {
             .makesPatientSad = tool.thisItemMakesCharacterSad};
 }
 
+// Gives the tutorial picture slot, which the tools share, room for this tool's
+// picture name. Each tool's set-up calls it, so that picking a tool up puts its
+// picture into the slot without the slot's name growing.
+void MakeRoomForTutorialPicture(const ToolParts& parts);
 // Hides the button bar and shows the tutorial panel.
 void ShowTutorial(const ToolParts& parts);
 // A tool is picked up: the indicators of its unfinished targets show, the
@@ -164,7 +168,15 @@ void ShowPickedUp(const ToolParts& parts, const std::vector<wl::Ref<wl::GameObje
                   const std::vector<bool>& done);
 // Hides the tutorial panel and shows the button bar again.
 void HideTutorial(const ToolParts& parts);
+// The check icon (the first child of the tool's tutorialCheckImageObjectHolder)
+// plays `state`. The icon lies on the tutorial panel, and it is played only
+// while the panel is open: a closed panel's icon cannot be seen, and it opens
+// again in its first state, hidden ("CheckIconInvis"). A finished tool's wait,
+// a popup choice or a mini-game may end after the panel has closed.
 void PlayCheckIcon(const ToolParts& parts, std::string_view state);
+// The same for a tool's holder of its check icon; logged, naming `what`, when
+// the holder has no first child with an animation controller.
+void PlayCheckIcon(wl::GameObject* checkIconHolder, std::string_view state, const What& what);
 // Plays `state` on the done mark, from its start or at its end (the finished look at once).
 enum class From { Start, End };
 void PlayDoneMark(const ToolParts& parts, std::string_view state, From from = From::Start);

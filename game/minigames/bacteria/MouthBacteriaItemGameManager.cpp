@@ -261,9 +261,8 @@ wl::Sequence M::GameCompletedSequence() {
     const bool countedBefore = parent->CheckIfAllItemsAreFinished();
     std::fill(parent->itemsDone.begin(), parent->itemsDone.end(), true);
     if (countedBefore || !parent->CheckIfAllItemsAreFinished()) co_return;
-    if (wl::Animator* icon = pieces::FirstChildAnimator(
-            parent->tutorialCheckImageObjectHolder.get(), What(*parent, "check icon")))
-        icon->Play("CheckIconFinished");
+    pieces::PlayCheckIcon(parent->tutorialCheckImageObjectHolder.get(), "CheckIconFinished",
+                          What(*parent, "check icon"));
     pieces::PlayOn(parent->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
                    What(*parent, "done mark"));
     pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true,

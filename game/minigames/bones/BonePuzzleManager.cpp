@@ -1,6 +1,5 @@
 #include "game/minigames/bones/BonePuzzleManager.h"
 
-#include "engine/anim/Animator.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -135,9 +134,8 @@ wl::Sequence BonePuzzleManager::GameCompletedSequence() {
     pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true,
                       "BonePuzzleManager.closeButtonFinishedAnimationHolder");
     if (xray && xray->CheckIfAllItemsAreFinished()) {
-        pieces::Play(pieces::FirstChildAnimator(xray->tutorialCheckImageObjectHolder.get(),
-                                                "the X-ray tool's tutorialCheckImageObjectHolder"),
-                     "CheckIconFinished", "the X-ray tool's check icon");
+        pieces::PlayCheckIcon(xray->tutorialCheckImageObjectHolder.get(), "CheckIconFinished",
+                              "the X-ray tool's tutorialCheckImageObjectHolder");
         pieces::PlayOn(xray->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
                        "the X-ray tool's done mark");
     }

@@ -1,6 +1,5 @@
 #include "game/minigames/needle/NeedleControls.h"
 
-#include "engine/anim/Animator.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -183,9 +182,8 @@ void N::MarkTargetDone() {
         tool->itemsDone[targetIndex_] = true;
     pieces::SetActive(closeButtonFinishedAnimationHolder.get(), true);
     if (countedBefore || !tool->CheckIfAllItemsAreFinished()) return;
-    if (wl::Animator* icon = pieces::FirstChildAnimator(tool->tutorialCheckImageObjectHolder.get(),
-                                                        What(*tool, "check icon")))
-        icon->Play("CheckIconFinished");
+    pieces::PlayCheckIcon(tool->tutorialCheckImageObjectHolder.get(), "CheckIconFinished",
+                          What(*tool, "check icon"));
     pieces::PlayOn(tool->finishedUsingItemMarkHolder.get(), "ItemDoneAnimation",
                    What(*tool, "done mark"));
     LevelManager::ReportToolFinished(*this);

@@ -175,6 +175,27 @@ TEST_F(Popup, AChoiceForAToolThatCountedItsOwnWaitChangesThePictureWithoutCounti
     ExpectClosing();
 }
 
+// The plaster box's own wait (for the plaster to settle) starts when it reaches
+// the wound, and a quick choice closes the tutorial panel before the wait ends.
+// The wait still finishes the tool; the check icon on the closed panel is not
+// played (the panel opens with it hidden), so nothing is played on a hidden object.
+TEST_F(Popup, AToolsWaitEndingAfterAQuickChoiceFinishesItAndLeavesTheClosedPanelAlone) {
+    s.checkHolder->transform().SetParent(&s.tutorial->transform());
+    hold->tutorialCheckImageObjectHolder = s.checkHolder;
+    hold->finishedUsingItemMarkHolder = s.mark;
+    hold->needsWaitTime = true;
+    hold->WaitForItemToFinishWorking(0.6f); // shows the panel, as reaching the wound does
+    ASSERT_TRUE(s.checkIcon->gameObject().activeInHierarchy());
+    Choose();
+    ASSERT_FALSE(s.tutorial->activeSelf());
+    w.Seconds(1);
+    EXPECT_EQ(hold->itemsDone, (std::vector<bool>{true}));
+    EXPECT_EQ(s.level->phaseQuestsCompleted[0], 1);
+    EXPECT_EQ(StateOf(s.mark), "ItemDoneAnimation");
+    EXPECT_EQ(w.Lines(wl::LogLevel::Warning), std::vector<std::string>{});
+    EXPECT_EQ(w.Errors(), std::vector<std::string>{});
+}
+
 TEST_F(Popup, TheChosenPictureGoesToTheToolsTarget) {
     hold->needSpriteSetAndAnimationPlay = true;
     Choose();
