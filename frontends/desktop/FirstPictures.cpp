@@ -3,13 +3,23 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AppData.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 namespace wl::desktop {
@@ -18,6 +28,9 @@ constexpr const char* kNoteFile = "window-first-pictures.txt";
 constexpr std::size_t kMaxPictures = 64;
 constexpr int kMaxSide = 4096;
 constexpr unsigned kMaxThreads = 4;
+// A child that has told nothing for this long is taken to hang: it is ended, and the
+// pictures it had left are made here.
+constexpr int kChildSilenceMs = 5000;
 
 bool SafeName(const std::string& name) {
     return !name.empty() && name.find("..") == std::string::npos && name[0] != '/';
@@ -103,7 +116,109 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
     text << in.rdbuf();
     return text.str();
 }
+
+std::string SvgFile(const std::string& assetsRoot, const FirstPicture& p) {
+    return assetsRoot + "/" + p.folder + "/" + p.name + ".svg";
+}
+
+unsigned ThreadsFor(std::size_t pictures) {
+    return std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
+                               static_cast<unsigned>(pictures)});
+}
+
+// The picture from the cache, else rasterised from its document.
+void Make(FirstPicture& p, const std::string& assetsRoot, const RasterCache* disk) {
+    const std::string file = SvgFile(assetsRoot, p);
+    if (disk) {
+        if (!p.document) p.document = RasterCache::DocumentKey(file);
+        p.image = disk->Find(p.document, p.width, p.height);
+        if (p.image) return;
+    }
+    std::string ignored; // a picture that fails is made, and reported, when drawn
+    p.svg = SvgDocument::Open(file, &ignored);
+    if (p.svg) p.image = p.svg->Rasterise(p.width, p.height, &ignored);
+    // The window keeps it in the cache after the first frame, whatever its size, so
+    // that the next start renders none of them.
+    p.rendered = p.image.has_value();
+}
+
+// Whether the calling thread is the process's only one: a copy made by fork has only
+// the thread that made it, so only then can it go on using locks of the libraries.
+bool OnlyThread() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return false;
+    int threads = 0;
+    while (const dirent* task = readdir(tasks))
+        if (task->d_name[0] != '.') ++threads;
+    closedir(tasks);
+    return threads == 1;
+}
+
+// The child's work: rasterises `missing` on a few threads, keeps each in the cache and
+// writes its index to `told`, then ends.
+[[noreturn]] void MakeInChild(const std::vector<FirstPicture>& pictures,
+                              const std::vector<std::size_t>& missing,
+                              const std::string& assetsRoot, const RasterCache& disk, int told,
+                              pid_t parent) {
+    // It ends with the game, and a signal meant for the game's window ends it too.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
+    prctl(PR_SET_NAME, "wardlark-first");
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next++; k < missing.size(); k = next++) {
+            const auto index = static_cast<std::uint32_t>(missing[k]);
+            const FirstPicture& p = pictures[index];
+            std::string ignored;
+            if (auto svg = SvgDocument::Open(SvgFile(assetsRoot, p), &ignored))
+                if (auto image = svg->Rasterise(p.width, p.height, &ignored))
+                    disk.Keep(p.document, *image, true);
+            // Told also when it failed: the game makes it, and reports why.
+            if (write(told, &index, sizeof index) != sizeof index) _exit(1);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < ThreadsFor(missing.size()); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    _exit(0); // nothing of the game's to tidy up: that is the game's
+}
+
+// The next picture the child tells it has made; nullopt once it has ended, or when it
+// has been silent too long.
+std::optional<std::uint32_t> NextFromChild(int fd) {
+    std::uint32_t index = 0;
+    std::size_t got = 0;
+    while (got < sizeof index) {
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = poll(&wait, 1, kChildSilenceMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return std::nullopt;
+        const ssize_t n = read(fd, reinterpret_cast<char*>(&index) + got, sizeof index - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(n);
+    }
+    return index;
+}
 } // namespace
+
+struct FirstPictures::Queue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::size_t> ready; // to be made here (from the cache or rendered)
+    std::size_t nextReady = 0;
+    std::vector<bool> awaited; // being made by the child
+    std::size_t awaitedLeft = 0;
+    bool listening = false; // a thread waits for the child's next word
+    int fromChild = -1;
+};
+
+FirstPictures::FirstPictures() = default;
 
 void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk,
                           const std::string& scene, int width, int height) {
@@ -121,36 +236,102 @@ void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk
     }
     pictures_ = PicturesFor(std::move(note), width, height);
     if (pictures_.empty()) return;
-    // Each picture is made by one thread into its own document and pixels.
-    auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    auto work = [this, next, assetsRoot, disk] {
-        for (std::size_t i = (*next)++; i < pictures_.size(); i = (*next)++) {
-            FirstPicture& p = pictures_[i];
-            const std::string file = assetsRoot + "/" + p.folder + "/" + p.name + ".svg";
-            if (disk) {
-                p.document = RasterCache::DocumentKey(file);
-                p.image = disk->Find(p.document, p.width, p.height);
-                if (p.image) continue;
+    queue_ = std::make_unique<Queue>();
+    // Those the cache does not hold go to a child process when one can be made.
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+        FirstPicture& p = pictures_[i];
+        if (disk && disk->Enabled()) {
+            p.document = RasterCache::DocumentKey(SvgFile(assetsRoot, p));
+            if (p.document && !disk->Holds(p.document, p.width, p.height)) {
+                missing.push_back(i);
+                continue;
             }
-            std::string ignored; // a picture that fails is made, and reported, when drawn
-            p.svg = SvgDocument::Open(file, &ignored);
-            if (p.svg) p.image = p.svg->Rasterise(p.width, p.height, &ignored);
-            // The window keeps it in the cache after the first frame, whatever its size, so
-            // that the next start renders none of them.
-            p.rendered = p.image.has_value();
         }
-    };
-    const unsigned threads =
-        std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
-                            static_cast<unsigned>(pictures_.size())});
-    for (unsigned t = 0; t < threads; ++t)
-        threads_.emplace_back(work);
+        queue_->ready.push_back(i);
+    }
+    if (!missing.empty() && !StartChild(missing, assetsRoot, *disk))
+        queue_->ready.insert(queue_->ready.end(), missing.begin(), missing.end());
+    for (unsigned t = 0; t < ThreadsFor(pictures_.size()); ++t)
+        threads_.emplace_back([this, assetsRoot, disk] { Work(assetsRoot, disk); });
+}
+
+bool FirstPictures::StartChild(const std::vector<std::size_t>& missing,
+                               const std::string& assetsRoot, const RasterCache& disk) {
+    if (!OnlyThread()) return false;
+    int told[2];
+    if (pipe2(told, O_CLOEXEC) != 0) return false;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(told[0]);
+        MakeInChild(pictures_, missing, assetsRoot, disk, told[1], parent);
+    }
+    close(told[1]);
+    if (child < 0) {
+        close(told[0]);
+        return false;
+    }
+    child_ = child;
+    queue_->fromChild = told[0];
+    queue_->awaited.assign(pictures_.size(), false);
+    for (const std::size_t i : missing)
+        queue_->awaited[i] = true;
+    queue_->awaitedLeft = missing.size();
+    return true;
+}
+
+void FirstPictures::Work(const std::string& assetsRoot, const RasterCache* disk) {
+    Queue& q = *queue_;
+    std::unique_lock lock(q.lock);
+    for (;;) {
+        if (q.nextReady < q.ready.size()) {
+            FirstPicture& p = pictures_[q.ready[q.nextReady++]];
+            lock.unlock();
+            Make(p, assetsRoot, disk); // each picture by one thread, into its own pixels
+            lock.lock();
+            continue;
+        }
+        if (q.awaitedLeft == 0) return;
+        if (q.listening) {
+            q.changed.wait(lock);
+            continue;
+        }
+        q.listening = true;
+        lock.unlock();
+        const std::optional<std::uint32_t> made = NextFromChild(q.fromChild);
+        lock.lock();
+        q.listening = false;
+        if (made && *made < q.awaited.size() && q.awaited[*made]) {
+            // In the cache now (or failed there: then it is rendered here, and reported).
+            q.awaited[*made] = false;
+            --q.awaitedLeft;
+            q.ready.push_back(*made);
+        } else if (!made) {
+            // The child ended, or hangs, before it made them all: the rest are made here.
+            if (q.awaitedLeft > 0) kill(child_, SIGKILL);
+            for (std::size_t i = 0; i < q.awaited.size(); ++i)
+                if (q.awaited[i]) q.ready.push_back(i);
+            q.awaited.assign(q.awaited.size(), false);
+            q.awaitedLeft = 0;
+        }
+        q.changed.notify_all();
+    }
+}
+
+void FirstPictures::Reap() {
+    if (child_ <= 0) return;
+    while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
 }
 
 std::vector<FirstPicture> FirstPictures::Take() {
     for (std::thread& t : threads_)
         t.join();
     threads_.clear();
+    if (queue_ && queue_->fromChild >= 0) close(queue_->fromChild);
+    queue_.reset();
     return std::move(pictures_);
 }
 
@@ -165,6 +346,7 @@ void FirstPictures::Note(std::vector<FirstPicture> drawn) {
 }
 
 void FirstPictures::Write(const std::vector<FirstPicture>& drawn) {
+    Reap(); // the child has told all it made by now: it has ended, or is about to
     FirstFrameNote note;
     note.scene = scene_;
     note.pictureWidth = width_;
@@ -188,7 +370,9 @@ void FirstPictures::Write(const std::vector<FirstPicture>& drawn) {
 FirstPictures::~FirstPictures() {
     for (std::thread& t : threads_)
         t.join();
+    if (queue_ && queue_->fromChild >= 0) close(queue_->fromChild);
     if (noter_.joinable()) noter_.join(); // a note handed over is written first
+    Reap();
 }
 
 } // namespace wl::desktop
