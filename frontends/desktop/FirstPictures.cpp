@@ -250,6 +250,11 @@ void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk
         }
         queue_->ready.push_back(i);
     }
+    // The largest first: the last to finish is then a small one.
+    std::stable_sort(missing.begin(), missing.end(), [this](std::size_t a, std::size_t b) {
+        return static_cast<long long>(pictures_[a].width) * pictures_[a].height >
+               static_cast<long long>(pictures_[b].width) * pictures_[b].height;
+    });
     if (!missing.empty() && !StartChild(missing, assetsRoot, *disk))
         queue_->ready.insert(queue_->ready.end(), missing.begin(), missing.end());
     for (unsigned t = 0; t < ThreadsFor(pictures_.size()); ++t)
