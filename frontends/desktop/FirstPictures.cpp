@@ -154,38 +154,16 @@ bool OnlyThread() {
     return threads == 1;
 }
 
-// The child's work: rasterises `missing` on a few threads, keeps each in the cache and
-// writes its index to `told`, then ends.
-[[noreturn]] void MakeInChild(const std::vector<FirstPicture>& pictures,
-                              const std::vector<std::size_t>& missing,
-                              const std::string& assetsRoot, const RasterCache& disk, int told,
-                              pid_t parent) {
-    // It ends with the game, and a signal meant for the game's window ends it too.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(0);
-    prctl(PR_SET_NAME, "wardlark-first");
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t k = next++; k < missing.size(); k = next++) {
-            const auto index = static_cast<std::uint32_t>(missing[k]);
-            const FirstPicture& p = pictures[index];
-            std::string ignored;
-            if (auto svg = SvgDocument::Open(SvgFile(assetsRoot, p), &ignored))
-                if (auto image = svg->Rasterise(p.width, p.height, &ignored))
-                    disk.Keep(p.document, *image, true);
-            // Told also when it failed: the game makes it, and reports why.
-            if (write(told, &index, sizeof index) != sizeof index) _exit(1);
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < ThreadsFor(missing.size()); ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
-    _exit(0); // nothing of the game's to tidy up: that is the game's
+// The child's part in one picture: rasterises it, keeps it in the cache and writes its
+// index to `told` (also when it failed: the game then makes it, and reports why).
+void MakeForParent(const FirstPicture& p, std::size_t index, const std::string& assetsRoot,
+                   const RasterCache& disk, int told) {
+    std::string ignored;
+    if (auto svg = SvgDocument::Open(SvgFile(assetsRoot, p), &ignored))
+        if (auto image = svg->Rasterise(p.width, p.height, &ignored))
+            disk.Keep(p.document, *image, true);
+    const auto word = static_cast<std::uint32_t>(index);
+    if (write(told, &word, sizeof word) != sizeof word) _exit(1); // the game has gone
 }
 
 // The next picture the child tells it has made; nullopt once it has ended, or when it
@@ -212,10 +190,11 @@ struct FirstPictures::Queue {
     std::condition_variable changed;
     std::vector<std::size_t> ready; // to be made here (from the cache or rendered)
     std::size_t nextReady = 0;
-    std::vector<bool> awaited; // being made by the child
+    std::vector<std::uint8_t> awaited; // being made by the child (1)
     std::size_t awaitedLeft = 0;
     bool listening = false; // a thread waits for the child's next word
     int fromChild = -1;
+    int toParent = -1; // in the child: where it tells what it has made
 };
 
 FirstPictures::FirstPictures() = default;
@@ -225,6 +204,8 @@ void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk
     scene_ = scene;
     width_ = width;
     height_ = height;
+    assetsRoot_ = assetsRoot;
+    disk_ = disk;
     noted_ = ReadText(AppData::Folder() / kNoteFile).value_or("");
     FirstFrameNote note = ParseFirstFrameNote(noted_);
     if (note.pictures.empty() || (!note.scene.empty() && note.scene != scene)) {
@@ -250,27 +231,43 @@ void FirstPictures::Start(const std::string& assetsRoot, const RasterCache* disk
         }
         queue_->ready.push_back(i);
     }
-    // The largest first: the last to finish is then a small one.
-    std::stable_sort(missing.begin(), missing.end(), [this](std::size_t a, std::size_t b) {
-        return static_cast<long long>(pictures_[a].width) * pictures_[a].height >
-               static_cast<long long>(pictures_[b].width) * pictures_[b].height;
-    });
-    if (!missing.empty() && !StartChild(missing, assetsRoot, *disk))
+    // The largest first: the last to finish is then a small one (a few, sorted in place).
+    auto pixels = [this](std::size_t i) {
+        return static_cast<long long>(pictures_[i].width) * pictures_[i].height;
+    };
+    for (std::size_t k = 1; k < missing.size(); ++k)
+        for (std::size_t j = k; j > 0 && pixels(missing[j]) > pixels(missing[j - 1]); --j)
+            std::swap(missing[j], missing[j - 1]);
+    if (!missing.empty() && !StartChild(missing))
         queue_->ready.insert(queue_->ready.end(), missing.begin(), missing.end());
-    for (unsigned t = 0; t < ThreadsFor(pictures_.size()); ++t)
-        threads_.emplace_back([this, assetsRoot, disk] { Work(assetsRoot, disk); });
+    StartThreads(pictures_.size());
 }
 
-bool FirstPictures::StartChild(const std::vector<std::size_t>& missing,
-                               const std::string& assetsRoot, const RasterCache& disk) {
+void FirstPictures::StartThreads(std::size_t pictures) {
+    for (unsigned t = 0; t < ThreadsFor(pictures); ++t)
+        threads_.emplace_back([this] { Work(); });
+}
+
+bool FirstPictures::StartChild(const std::vector<std::size_t>& missing) {
     if (!OnlyThread()) return false;
     int told[2];
     if (pipe2(told, O_CLOEXEC) != 0) return false;
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        // The child: it ends with the game, and a signal meant for the window ends it too.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(0);
+        prctl(PR_SET_NAME, "wardlark-first");
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         close(told[0]);
-        MakeInChild(pictures_, missing, assetsRoot, disk, told[1], parent);
+        queue_->ready = missing;
+        queue_->toParent = told[1];
+        StartThreads(missing.size());
+        for (std::thread& t : threads_)
+            t.join();
+        _exit(0); // nothing of the game's to tidy up: that is the game's
     }
     close(told[1]);
     if (child < 0) {
@@ -279,21 +276,25 @@ bool FirstPictures::StartChild(const std::vector<std::size_t>& missing,
     }
     child_ = child;
     queue_->fromChild = told[0];
-    queue_->awaited.assign(pictures_.size(), false);
+    queue_->awaited.resize(pictures_.size());
     for (const std::size_t i : missing)
-        queue_->awaited[i] = true;
+        queue_->awaited[i] = 1;
     queue_->awaitedLeft = missing.size();
     return true;
 }
 
-void FirstPictures::Work(const std::string& assetsRoot, const RasterCache* disk) {
+void FirstPictures::Work() {
     Queue& q = *queue_;
     std::unique_lock lock(q.lock);
     for (;;) {
         if (q.nextReady < q.ready.size()) {
-            FirstPicture& p = pictures_[q.ready[q.nextReady++]];
+            const std::size_t i = q.ready[q.nextReady++];
             lock.unlock();
-            Make(p, assetsRoot, disk); // each picture by one thread, into its own pixels
+            // Each picture by one thread, into its own pixels.
+            if (q.toParent >= 0)
+                MakeForParent(pictures_[i], i, assetsRoot_, *disk_, q.toParent);
+            else
+                Make(pictures_[i], assetsRoot_, disk_);
             lock.lock();
             continue;
         }
@@ -309,15 +310,18 @@ void FirstPictures::Work(const std::string& assetsRoot, const RasterCache* disk)
         q.listening = false;
         if (made && *made < q.awaited.size() && q.awaited[*made]) {
             // In the cache now (or failed there: then it is rendered here, and reported).
-            q.awaited[*made] = false;
+            const std::size_t i = *made;
+            q.awaited[i] = 0;
             --q.awaitedLeft;
-            q.ready.push_back(*made);
+            q.ready.push_back(i);
         } else if (!made) {
             // The child ended, or hangs, before it made them all: the rest are made here.
             if (q.awaitedLeft > 0) kill(child_, SIGKILL);
             for (std::size_t i = 0; i < q.awaited.size(); ++i)
-                if (q.awaited[i]) q.ready.push_back(i);
-            q.awaited.assign(q.awaited.size(), false);
+                if (q.awaited[i]) {
+                    q.awaited[i] = 0;
+                    q.ready.push_back(i);
+                }
             q.awaitedLeft = 0;
         }
         q.changed.notify_all();

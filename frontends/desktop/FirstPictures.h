@@ -89,10 +89,13 @@ private:
     std::unique_ptr<Queue> queue_;
     int child_ = -1; // the child process making pictures, until it is waited for
     // Hands `missing` to a child process; false when none can be made.
-    bool StartChild(const std::vector<std::size_t>& missing, const std::string& assetsRoot,
-                    const RasterCache& disk);
-    // One thread's share: the pictures ready to be made here, as they come.
-    void Work(const std::string& assetsRoot, const RasterCache* disk);
+    bool StartChild(const std::vector<std::size_t>& missing);
+    void StartThreads(std::size_t pictures);
+    // One thread's share: the pictures ready to be made here, as they come (in the child:
+    // made for this process).
+    void Work();
+    std::string assetsRoot_;
+    const RasterCache* disk_ = nullptr;
     void Reap();
     void Write(const std::vector<FirstPicture>& drawn);
     std::string noted_; // the note's text as read from the app data folder
