@@ -27,14 +27,18 @@ for size in 16 24 32 48 64 128 256 512; do
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size} px icon is $(identify -format '%wx%h' "$icon")"
 done
 
-# Each program is one stripped binary holding the engine and the game.
+# Each program is one stripped binary holding the engine and the game. The size budget is
+# the shipped build's: a sanitizer build carries its instrumentation.
+instrumented=no
+if grep -Eq '^WARDLARK_(SANITIZE|TSAN):BOOL=ON$' "$build/CMakeCache.txt"; then instrumented=yes; fi
 for program in wardlark wardlark-headless; do
   if readelf -S "$prefix/bin/$program" | grep -q '\.symtab'; then fail "$program is not stripped"; fi
   if readelf -d "$prefix/bin/$program" | grep -q 'libwardlark'; then fail "$program needs a library of the game"; fi
   bytes=$(stat -c %s "$prefix/bin/$program")
   echo "$program: $bytes bytes"
   # The shipped programs' size budget: growth past it should be a decision.
-  [ "$bytes" -le 1500000 ] || fail "$program is $bytes bytes stripped, over its 1.5 MB budget"
+  [ "$instrumented" = yes ] || [ "$bytes" -le 1500000 ] ||
+    fail "$program is $bytes bytes stripped, over its 1.5 MB budget"
 done
 [ ! -e "$prefix/lib/wardlark" ] || fail "libraries of the game are installed"
 asset_bytes=$(du -s --apparent-size --block-size=1 "$prefix/share/wardlark" | cut -f1)

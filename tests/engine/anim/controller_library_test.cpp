@@ -125,4 +125,32 @@ TEST_F(ControllerLibraryTest, RequestsDuringTheBackgroundReadingAgree) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// The root changes while the worker still reads the old one: each root's requests get
+// that root's files, and the old root's controllers are there when it comes back.
+TEST_F(ControllerLibraryTest, ARootChangedDuringTheBackgroundReadingKeepsEachRootsControllers) {
+    const int files = 24;
+    for (int i = 0; i < files; ++i) {
+        Write(a_ / "anim" / ("C" + std::to_string(i) + ".json"), kPulse);
+        Write(b_ / "anim" / ("C" + std::to_string(i) + ".json"), kWave);
+    }
+    ControllerLibrary::ReadAllInBackground();
+    ControllerLibrary::SetRoot(b_);
+    std::vector<std::shared_ptr<const AnimationController>> fromB(files);
+    std::thread asking([&] {
+        for (int i = files - 1; i >= 0; --i)
+            fromB[i] = ControllerLibrary::Get("C" + std::to_string(i));
+    });
+    asking.join();
+    ControllerLibrary::SetRoot(a_);
+    for (int i = 0; i < files; ++i) {
+        const auto fromA = ControllerLibrary::Get("C" + std::to_string(i));
+        ASSERT_NE(fromA, nullptr) << i;
+        ASSERT_NE(fromB[i], nullptr) << i;
+        EXPECT_EQ(fromA->states.size(), 1u) << i;
+        EXPECT_EQ(fromB[i]->states.size(), 2u) << i;
+    }
+    ControllerLibrary::WaitForBackgroundReads();
+    EXPECT_TRUE(Errors().empty());
+}
+
 } // namespace

@@ -145,6 +145,50 @@ TEST_F(ClipLibraryTest, ClipsOfAnEarlierRootStayValid) {
     EXPECT_EQ(before->samples.size(), 4410u);
 }
 
+// A mixer thread keeps reading the clips it was handed while the background renders and
+// the assets root changes under it: the earlier entries stay whole, each with its own
+// samples once they are there, and the new root has its own clips.
+TEST_F(ClipLibraryTest, ARootChangedWhileTheBackgroundRendersKeepsTheEarlierEntries) {
+    const std::vector<std::string> names = {"A", "B", "C", "D", "E", "F"};
+    for (const std::string& name : names)
+        Write("sounds/" + name + ".json",
+              R"({"length": 0.5, "layers": [{"wave": "saw", "freq": 220}]})");
+    ClipLibrary::SetAudible(true);
+    std::vector<const ClipEntry*> entries;
+    for (const std::string& name : names)
+        entries.push_back(ClipLibrary::Find(name));
+    for (const ClipEntry* entry : entries)
+        ASSERT_NE(entry, nullptr);
+
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> samplesRead{0};
+    std::thread mixer([&] {
+        while (!stop.load())
+            for (const ClipEntry* entry : entries)
+                if (const AudioClip* clip = entry->Ready()) samplesRead += clip->samples.size();
+    });
+    auto other = root_ / "other";
+    std::filesystem::create_directories(other / "sounds");
+    std::ofstream(other / "sounds" / "A.json") << kBeep;
+    ClipLibrary::SetRoot(other);
+    const AudioClip* fresh = ClipLibrary::Get("A");
+    ClipLibrary::WaitForRenders();
+    stop = true;
+    mixer.join();
+
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->samples.size(), 4410u) << "the new root's recipe";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i]->Name(), names[i]);
+        EXPECT_FLOAT_EQ(entries[i]->Length(), 0.5f);
+        if (const AudioClip* clip = entries[i]->Ready()) {
+            EXPECT_EQ(clip->samples.size(), 22050u);
+        }
+    }
+    EXPECT_NE(ClipLibrary::Find("A"), entries[0]);
+    EXPECT_EQ(ClipLibrary::Find("B"), nullptr) << "not a sound of the new root";
+}
+
 TEST_F(ClipLibraryTest, ThreadsAskingTogetherShareOneClip) {
     Write("sounds/Beep.json", kBeep);
     Write("sounds/Hum.json", R"({"length": 0.3, "layers": [{"wave": "saw", "freq": 110}]})");

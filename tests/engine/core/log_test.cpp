@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 using namespace wl;
 
 namespace {
@@ -63,6 +69,41 @@ TEST_F(LogStreams, SwitchedOffNothingIsWrittenOrCaptured) {
     Log::Error("silent");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(Log::Captured().empty());
+}
+
+// Workers (the clip and controller libraries, the picture threads) log while the
+// main thread reads the capture: every line arrives once and whole.
+TEST_F(LogStreams, LinesFromSeveralThreadsAreEachCapturedWhole) {
+    Log::SetEcho(false);
+    Log::StartCapture();
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([t, &finished] {
+            for (int i = 0; i < kLines; ++i)
+                Log::Warningf("worker {} line {}", t, i);
+            ++finished;
+        });
+    std::size_t seen = 0;
+    while (finished.load() < kThreads) {
+        const std::size_t now = Log::Captured().size();
+        EXPECT_GE(now, seen) << "a capture only grows while it runs";
+        seen = now;
+        std::this_thread::yield();
+    }
+    for (std::thread& w : writers)
+        w.join();
+    Log::SetEcho(true);
+
+    std::set<std::string> lines;
+    for (const LogLine& line : Log::Captured()) {
+        EXPECT_EQ(line.level, LogLevel::Warning);
+        lines.insert(line.text);
+    }
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines)) << "each line once";
+    EXPECT_TRUE(lines.count("worker 3 line 199"));
 }
 
 } // namespace
