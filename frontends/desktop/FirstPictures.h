@@ -12,11 +12,21 @@
 // the same way at 720 x 1280). A note made at another size of the picture is
 // scaled to this one. A note that does not match what is drawn costs nothing:
 // a picture is used only at the very size it was made for.
+//
+// The pictures the cache does not hold yet (a first start's) are rasterised by a
+// child process, a copy of this one made while it still has one thread, which keeps
+// them in the cache and tells which it has made; this process then reads them from
+// there. Rasterised on threads of this process, they would slow the loading of the
+// display's GL driver: every change the loader makes to the process's memory map
+// must then be made known to each core that runs one of those threads. Without a
+// cache to hand them over in, or with other threads running already, or when the
+// child ends before it has made them all, they are made on threads of this process.
 #include "PictureSize.h"
 #include "RasterCache.h"
 #include "SvgRaster.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -53,6 +63,9 @@ std::vector<FirstPicture> PicturesFor(FirstFrameNote note, int width, int height
 
 class FirstPictures {
 public:
+    FirstPictures();
+    FirstPictures(const FirstPictures&) = delete;
+    FirstPictures& operator=(const FirstPictures&) = delete;
     // Starts making the pictures of the note in the app data folder for `scene` (else of
     // the game's own note for it) at a picture of width x height pixels, from `assetsRoot`,
     // found in `disk` when it holds them (it may be null, and must outlive Take).
@@ -70,8 +83,20 @@ public:
     ~FirstPictures();
 
 private:
+    struct Queue; // the pictures to make here, and those the child is making
     std::vector<FirstPicture> pictures_;
     std::vector<std::thread> threads_;
+    std::unique_ptr<Queue> queue_;
+    int child_ = -1; // the child process making pictures, until it is waited for
+    // Hands `missing` to a child process; false when none can be made.
+    bool StartChild(const std::vector<std::size_t>& missing);
+    void StartThreads(std::size_t pictures);
+    // One thread's share: the pictures ready to be made here, as they come (in the child:
+    // made for this process).
+    void Work();
+    std::string assetsRoot_;
+    const RasterCache* disk_ = nullptr;
+    void Reap();
     void Write(const std::vector<FirstPicture>& drawn);
     std::string noted_; // the note's text as read from the app data folder
     std::thread noter_; // writes the note

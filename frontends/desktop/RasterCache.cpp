@@ -234,6 +234,10 @@ std::filesystem::path RasterCache::File(std::uint64_t document, int width, int h
     return folder_ / fmt::format("{:016x}-{}x{}{}", document, width, height, kSuffix);
 }
 
+bool RasterCache::Holds(std::uint64_t document, int width, int height) const {
+    return !folder_.empty() && document && access(File(document, width, height).c_str(), F_OK) == 0;
+}
+
 std::optional<RasterImage> RasterCache::Find(std::uint64_t document, int width, int height) const {
     if (folder_.empty() || !document || width < 1 || height < 1) return std::nullopt;
     const std::filesystem::path file = File(document, width, height);

@@ -30,10 +30,14 @@ public:
     // An empty folder disables the cache.
     explicit RasterCache(std::filesystem::path folder);
 
+    // Whether it keeps anything (its folder could be made).
+    bool Enabled() const { return !folder_.empty(); }
     // What identifies a document's pictures: a hash of its file's bytes (0 when unreadable).
     static std::uint64_t DocumentKey(const std::string& svgFile);
     // The picture of `document` at width x height, when kept. Safe on any thread.
     std::optional<RasterImage> Find(std::uint64_t document, int width, int height) const;
+    // Whether it holds a file for that picture (without reading it).
+    bool Holds(std::uint64_t document, int width, int height) const;
     // Keeps a picture just rasterised: a large one, or any with `evenSmall`.
     void Keep(std::uint64_t document, const RasterImage& image, bool evenSmall = false) const;
 

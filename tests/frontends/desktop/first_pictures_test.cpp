@@ -1,8 +1,10 @@
 // The pictures of the window's first frame made ahead of it: the note read back
 // as written and scaled to another window exactly as the window sizes them, a
-// second start reading them from the picture cache without rendering, the
-// game's own note for a first start, and the straight-alpha pixels they are
-// made of. A picture drawn at no size gets its texture after the frame.
+// first start having them made by a child process (or here, with other threads
+// running or when the cache cannot take them) and a second start reading them
+// from the picture cache without rendering, the game's own note for a first
+// start, and the straight-alpha pixels they are made of. A picture drawn at no
+// size gets its texture after the frame.
 #include "frontends/desktop/FirstPictures.h"
 #include "frontends/desktop/RasterCache.h"
 #include "frontends/desktop/SpriteCache.h"
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,19 +158,53 @@ protected:
     RasterCache cache{data.path / "picture-cache"};
 };
 
-TEST_F(FirstPicturesMade, ASecondStartReadsThemFromTheCacheWithoutRendering) {
-    // Small pictures, which the cache keeps only as first pictures.
-    Note("scene Room\npicture 720 1280\nsprites ring 46 46 46 46 46 46\n"
-         "sprites flag 18 18 18 18 18 18\n");
-    auto first = Made(Fixture(), "Room");
-    ASSERT_EQ(first.size(), 2u);
-    std::vector<std::vector<std::uint8_t>> pixels;
-    for (const FirstPicture& p : first) {
-        ASSERT_TRUE(p.image) << p.name;
-        EXPECT_TRUE(p.svg && p.rendered) << p.name << " was rendered from its document";
-        pixels.push_back(p.image->rgba);
+// Small pictures, which the cache keeps only as first pictures.
+constexpr const char* kRoomNote = "scene Room\npicture 720 1280\nsprites ring 46 46 46 46 46 46\n"
+                                  "sprites flag 18 18 18 18 18 18\n";
+
+// The pixels the SVG library gives the picture at that size, here and now.
+std::vector<std::uint8_t> Rasterised(const std::string& name, int width, int height) {
+    std::string error;
+    auto svg = SvgDocument::Open(Fixture() + "/sprites/" + name + ".svg", &error);
+    EXPECT_TRUE(svg) << error;
+    auto image = svg ? svg->Rasterise(width, height, &error) : std::nullopt;
+    EXPECT_TRUE(image) << error;
+    return image ? image->rgba : std::vector<std::uint8_t>{};
+}
+
+TEST_F(FirstPicturesMade, AFirstStartHasThemMadeByAChildAndASecondReadsThemRenderingNone) {
+    Note(kRoomNote);
+    for (const char* start : {"first", "second"}) {
+        const auto made = Made(Fixture(), "Room");
+        ASSERT_EQ(made.size(), 2u) << start;
+        for (const FirstPicture& p : made) {
+            ASSERT_TRUE(p.image) << start << " start: " << p.name;
+            // Nothing was rendered here: both starts read them from the cache.
+            EXPECT_FALSE(p.svg || p.rendered) << start << " start rendered " << p.name;
+            EXPECT_TRUE(cache.Holds(p.document, p.width, p.height)) << p.name;
+            EXPECT_TRUE(p.image->rgba == Rasterised(p.name, p.width, p.height))
+                << start << " start: " << p.name << " has other pixels";
+        }
     }
+}
+
+TEST_F(FirstPicturesMade, WithOtherThreadsRunningTheyAreRenderedHereAndKeptByTheWindow) {
+    Note(kRoomNote);
+    std::vector<std::vector<std::uint8_t>> pixels;
     {
+        // A copy of a process with threads would have none of them: no child is made.
+        std::promise<void> release;
+        std::thread other([done = release.get_future()]() mutable { done.wait(); });
+        auto first = Made(Fixture(), "Room");
+        release.set_value();
+        other.join();
+        ASSERT_EQ(first.size(), 2u);
+        for (const FirstPicture& p : first) {
+            ASSERT_TRUE(p.image) << p.name;
+            EXPECT_TRUE(p.svg && p.rendered) << p.name << " was rendered from its document";
+            EXPECT_FALSE(cache.Holds(p.document, p.width, p.height)) << p.name;
+            pixels.push_back(p.image->rgba);
+        }
         // The window uploads them in its first frame and keeps them in the cache after it.
         SoftwareTarget target;
         ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
@@ -185,6 +222,21 @@ TEST_F(FirstPicturesMade, ASecondStartReadsThemFromTheCacheWithoutRendering) {
         EXPECT_FALSE(second[i].svg || second[i].rendered)
             << second[i].name << " was rendered again";
         EXPECT_TRUE(second[i].image->rgba == pixels[i]) << second[i].name;
+    }
+}
+
+// The child tells of each picture once it is in the cache; one the cache could not take
+// (its folder went away) is rendered here after all, and none is missing.
+TEST_F(FirstPicturesMade, APictureTheChildCouldNotKeepIsRenderedHere) {
+    Note(kRoomNote);
+    fs::remove_all(data.path / "picture-cache");
+    std::ofstream(data.path / "picture-cache") << "a file where the folder was\n";
+    const auto made = Made(Fixture(), "Room");
+    ASSERT_EQ(made.size(), 2u);
+    for (const FirstPicture& p : made) {
+        ASSERT_TRUE(p.image) << p.name;
+        EXPECT_TRUE(p.rendered) << p.name;
+        EXPECT_TRUE(p.image->rgba == Rasterised(p.name, p.width, p.height)) << p.name;
     }
 }
 
