@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the platform tests: a fresh temporary folder per test, whole-file
 // reads and writes, and the error lines the log captured.
+#include "TempFolder.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace wl::test {
-
-// A new empty folder under the system's temporary folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wardlark-platform-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());

@@ -11,6 +11,7 @@
 #include "frontends/desktop/SvgRaster.h"
 
 #include "CaseName.h"
+#include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppData.h"
 
@@ -35,19 +36,7 @@ std::string Fixture() {
     return std::string(WARDLARK_TEST_FIXTURES) + "/frontends/desktop/fixture";
 }
 
-struct TempFolder {
-    fs::path path = fs::temp_directory_path() /
-                    ("wardlark-first-pictures-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempFolder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using test::TempFolder;
 
 std::string Sizes(const std::vector<FirstPicture>& pictures) {
     std::string out;
@@ -142,7 +131,7 @@ struct SoftwareTarget {
 // The note and the picture cache of a first run in the app data folder.
 class FirstPicturesMade : public ::testing::Test {
 protected:
-    void SetUp() override { AppData::SetOverride(data.path); }
+    void SetUp() override { AppData::SetOverride(data.Path()); }
     void TearDown() override { AppData::SetOverride({}); }
 
     std::vector<FirstPicture> Made(const std::string& assets, const std::string& scene) {
@@ -151,11 +140,11 @@ protected:
         return first.Take();
     }
     void Note(const std::string& text) {
-        std::ofstream(data.path / "window-first-pictures.txt") << text;
+        std::ofstream(data.Path() / "window-first-pictures.txt") << text;
     }
 
     TempFolder data;
-    RasterCache cache{data.path / "picture-cache"};
+    RasterCache cache{data.Path() / "picture-cache"};
 };
 
 // Small pictures, which the cache keeps only as first pictures.
@@ -229,8 +218,8 @@ TEST_F(FirstPicturesMade, WithOtherThreadsRunningTheyAreRenderedHereAndKeptByThe
 // (its folder went away) is rendered here after all, and none is missing.
 TEST_F(FirstPicturesMade, APictureTheChildCouldNotKeepIsRenderedHere) {
     Note(kRoomNote);
-    fs::remove_all(data.path / "picture-cache");
-    std::ofstream(data.path / "picture-cache") << "a file where the folder was\n";
+    fs::remove_all(data.Path() / "picture-cache");
+    std::ofstream(data.Path() / "picture-cache") << "a file where the folder was\n";
     const auto made = Made(Fixture(), "Room");
     ASSERT_EQ(made.size(), 2u);
     for (const FirstPicture& p : made) {
@@ -242,28 +231,28 @@ TEST_F(FirstPicturesMade, APictureTheChildCouldNotKeepIsRenderedHere) {
 
 TEST_F(FirstPicturesMade, AFirstStartUsesTheGamesNoteForItsScene) {
     TempFolder assets;
-    fs::copy(Fixture() + "/sprites", assets.path / "sprites");
-    fs::create_directories(assets.path / "first-pictures");
-    std::ofstream(assets.path / "first-pictures" / "Room.txt")
+    fs::copy(Fixture() + "/sprites", assets.Path() / "sprites");
+    fs::create_directories(assets.Path() / "first-pictures");
+    std::ofstream(assets.Path() / "first-pictures" / "Room.txt")
         << "# made by a first run\nscene Room\npicture 720 1280\nsprites ring 40 40 40 40 40 40\n";
     // The game's note names its scene: one under another name is not used.
-    std::ofstream(assets.path / "first-pictures" / "Hall.txt")
+    std::ofstream(assets.Path() / "first-pictures" / "Hall.txt")
         << "scene Room\npicture 720 1280\nsprites ring 40 40 40 40 40 40\n";
-    EXPECT_EQ(Sizes(Made(assets.path.string(), "Room")), "sprites/ring 40x40;");
-    EXPECT_EQ(Sizes(Made(assets.path.string(), "Hall")), "");
-    EXPECT_EQ(Sizes(Made(assets.path.string(), "../Room")), "");
+    EXPECT_EQ(Sizes(Made(assets.Path().string(), "Room")), "sprites/ring 40x40;");
+    EXPECT_EQ(Sizes(Made(assets.Path().string(), "Hall")), "");
+    EXPECT_EQ(Sizes(Made(assets.Path().string(), "../Room")), "");
     // The data folder's own note wins for its scene; one of another scene gives way.
     Note("scene Room\npicture 720 1280\nsprites flag 24 16 24 16 24 16\n");
-    EXPECT_EQ(Sizes(Made(assets.path.string(), "Room")), "sprites/flag 24x16;");
+    EXPECT_EQ(Sizes(Made(assets.Path().string(), "Room")), "sprites/flag 24x16;");
     Note("scene Hall\npicture 720 1280\nsprites flag 24 16 24 16 24 16\n");
-    EXPECT_EQ(Sizes(Made(assets.path.string(), "Room")), "sprites/ring 40x40;");
+    EXPECT_EQ(Sizes(Made(assets.Path().string(), "Room")), "sprites/ring 40x40;");
 }
 
 // A run killed while writing a picture leaves its part file; the next start removes it,
 // and keeps what a running process is writing and the finished pictures.
 TEST(PictureCache, PartsOfKilledRunsAreRemovedAtTheNextStart) {
     TempFolder data;
-    const fs::path folder = data.path / "picture-cache";
+    const fs::path folder = data.Path() / "picture-cache";
     RasterImage image;
     image.width = image.height = 2;
     image.rgba.assign(16, 200);
@@ -336,7 +325,7 @@ TEST_P(PictureCacheDamage, IsReportedRemovedAndNotUsed) {
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
 
     TempFolder data;
-    const RasterCache cache(data.path / "picture-cache");
+    const RasterCache cache(data.Path() / "picture-cache");
     const fs::path file = cache.File(7, 64, 32);
     std::ofstream(file, std::ios::binary) << bytes;
     Log::SetEcho(false);
@@ -394,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Pictures of the format before are removed when the cache opens; the current ones stay.
 TEST(PictureCache, FilesOfAnOlderFormatAreRemovedWhenItOpens) {
     TempFolder data;
-    const fs::path folder = data.path / "picture-cache";
+    const fs::path folder = data.Path() / "picture-cache";
     const RasterImage image = Stripes();
     RasterCache(folder).Keep(9, image, true);
     const fs::path older = folder / "0000000000000009-64x32.pic";
@@ -408,7 +397,7 @@ TEST(PictureCache, FilesOfAnOlderFormatAreRemovedWhenItOpens) {
 // Opaque, half covered and clear pixels come out in straight alpha.
 TEST(SvgRaster, GivesStraightAlphaForOpaqueHalfAndClearPixels) {
     TempFolder folder;
-    const fs::path file = folder.path / "cells.svg";
+    const fs::path file = folder.Path() / "cells.svg";
     std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="3" height="1">
 <rect x="0" width="1" height="1" fill="#ff8000"/>
 <rect x="1" width="1" height="1" fill="#00ff40" fill-opacity="0.5"/></svg>)";

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <unistd.h>
@@ -30,19 +32,7 @@ std::string Fixture() {
     return std::string(WARDLARK_TEST_FIXTURES) + "/frontends/desktop/fixture";
 }
 
-struct TempFolder {
-    fs::path path = fs::temp_directory_path() /
-                    ("wardlark-reused-buffers-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempFolder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using test::TempFolder;
 
 RasterImage Gradient(int width, int height, int seed) {
     RasterImage image;
@@ -56,7 +46,7 @@ RasterImage Gradient(int width, int height, int seed) {
 
 TEST(PictureCacheBuffers, GiveTheKeysFilesAndPixelsOfThePlainCalls) {
     TempFolder data;
-    const RasterCache cache(data.path / "picture-cache");
+    const RasterCache cache(data.Path() / "picture-cache");
     RasterCache::Buffers buffers;
     const std::string svg = Fixture() + "/sprites/ring.svg";
     EXPECT_EQ(RasterCache::DocumentKey(svg, buffers), RasterCache::DocumentKey(svg));
@@ -137,7 +127,7 @@ TEST(ScenePixels, AreTheSameMadeIntoReusedPixelsRenderedOrFromTheCache) {
     SoftwareTarget target;
     ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
     TempFolder data;
-    const RasterCache disk(data.path / "picture-cache");
+    const RasterCache disk(data.Path() / "picture-cache");
     // Larger after smaller (the ring, clear in its middle, into pixels a flag was made in)
     // and smaller after larger; the largest is kept in the cache. Made one after the
     // other on this thread, each into the pixels the one before gave back.
