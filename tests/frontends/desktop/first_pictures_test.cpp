@@ -11,6 +11,7 @@
 #include "frontends/desktop/SvgRaster.h"
 
 #include "CaseName.h"
+#include "LoggedLines.h"
 #include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppData.h"
@@ -328,13 +329,7 @@ TEST_P(PictureCacheDamage, IsReportedRemovedAndNotUsed) {
     const RasterCache cache(data.Path() / "picture-cache");
     const fs::path file = cache.File(7, 64, 32);
     std::ofstream(file, std::ios::binary) << bytes;
-    Log::SetEcho(false);
-    Log::StartCapture();
-    EXPECT_FALSE(cache.Find(7, 64, 32));
-    const auto lines = Log::Captured();
-    Log::StopCapture();
-    Log::ClearCaptured();
-    Log::SetEcho(true);
+    const auto lines = test::LoggedLines([&] { EXPECT_FALSE(cache.Find(7, 64, 32)); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].text.find(file.filename().string()), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find("rasterised again"), std::string::npos) << lines[0].text;

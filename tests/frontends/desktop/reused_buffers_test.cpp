@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LoggedLines.h"
 #include "TempFolder.h"
 
 #include <SDL.h>
@@ -77,13 +78,8 @@ TEST(PictureCacheBuffers, GiveTheKeysFilesAndPixelsOfThePlainCalls) {
     // A damaged file is reported, removed and not used.
     const fs::path file = cache.File(6, 40, 30);
     fs::resize_file(file, fs::file_size(file) - 5);
-    Log::SetEcho(false);
-    Log::StartCapture();
-    EXPECT_FALSE(cache.FindInto(6, 40, 30, pixels, buffers));
-    const auto lines = Log::Captured();
-    Log::StopCapture();
-    Log::ClearCaptured();
-    Log::SetEcho(true);
+    const auto lines =
+        test::LoggedLines([&] { EXPECT_FALSE(cache.FindInto(6, 40, 30, pixels, buffers)); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].text.find(file.filename().string()), std::string::npos) << lines[0].text;
     EXPECT_FALSE(fs::exists(file));
