@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fmt/format.h>
-#include <fstream>
 
 namespace wl::desktop {
 namespace {
@@ -55,24 +54,8 @@ bool Get32(std::string_view& in, std::uint32_t& v) {
     return true;
 }
 
-std::optional<std::string> ReadAll(const std::filesystem::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-        }
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return std::nullopt;
-    return bytes;
-}
-
-// The same into `bytes` (its room reused), with the system's calls: nothing allocated.
+// A whole file read into `bytes` (its room reused), with the system's calls: nothing
+// allocated once the room is there.
 bool ReadInto(const char* file, std::string& bytes) {
     const int fd = open(file, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -107,6 +90,17 @@ bool WriteAll(const char* file, std::string_view bytes) {
         if (ok) bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return close(fd) == 0 && ok;
+}
+
+// The name File gives, written into `out` (its room reused).
+void FileInto(const std::filesystem::path& folder, std::uint64_t document, int width, int height,
+              std::string& out) {
+    char name[80];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d%s", static_cast<unsigned long long>(document),
+                  width, height, kSuffix);
+    out.assign(folder.native());
+    if (out.back() != '/') out.push_back('/');
+    out.append(name);
 }
 
 // FNV-1a, continued from `h`.
@@ -161,21 +155,13 @@ RasterCache::RasterCache(std::filesystem::path folder) : folder_(std::move(folde
 }
 
 std::uint64_t RasterCache::DocumentKey(const std::string& svgFile) {
-    const auto bytes = ReadAll(svgFile);
-    if (!bytes) return 0;
-    // FNV-1a over the library's version and the file.
-    std::uint64_t h = 1469598103934665603ull;
-    const std::string version = fmt::format("rsvg {}.{}.{};", LIBRSVG_MAJOR_VERSION,
-                                            LIBRSVG_MINOR_VERSION, LIBRSVG_MICRO_VERSION);
-    for (const std::string* s : {&version, &*bytes})
-        for (const char c : *s)
-            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h ? h : 1;
+    Buffers buffers;
+    return DocumentKey(svgFile, buffers);
 }
 
 std::uint64_t RasterCache::DocumentKey(const std::string& svgFile, Buffers& buffers) {
     if (!ReadInto(svgFile.c_str(), buffers.bytes)) return 0;
-    // The same key as above: FNV-1a over the library's version and the file.
+    // FNV-1a over the library's version and the file.
     char version[64];
     const int n = std::snprintf(version, sizeof version, "rsvg %d.%d.%d;", LIBRSVG_MAJOR_VERSION,
                                 LIBRSVG_MINOR_VERSION, LIBRSVG_MICRO_VERSION);
@@ -188,13 +174,7 @@ std::uint64_t RasterCache::DocumentKey(const std::string& svgFile, Buffers& buff
 bool RasterCache::FindInto(std::uint64_t document, int width, int height, RasterImage& image,
                            Buffers& buffers) const {
     if (folder_.empty() || !document || width < 1 || height < 1) return false;
-    // The name File gives, written into the kept buffer.
-    char name[80];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d%s", static_cast<unsigned long long>(document),
-                  width, height, kSuffix);
-    buffers.file.assign(folder_.native());
-    if (buffers.file.back() != '/') buffers.file.push_back('/');
-    buffers.file.append(name);
+    FileInto(folder_, document, width, height, buffers.file);
     if (!ReadInto(buffers.file.c_str(), buffers.bytes)) return false;
     std::string why;
     bool ok = DecodeInto(buffers.bytes, image, &why);
@@ -205,6 +185,7 @@ bool RasterCache::FindInto(std::uint64_t document, int width, int height, Raster
     if (!ok) {
         Log::Warningf("picture cache: {} is not used ({}); the picture is rasterised again",
                       buffers.file, why);
+        // Removed, so the picture rasterised instead is kept there again.
         unlink(buffers.file.c_str());
     }
     return ok;
@@ -214,13 +195,9 @@ void RasterCache::Keep(std::uint64_t document, const RasterImage& image, Buffers
                        bool evenSmall) const {
     if (folder_.empty() || !document || (!evenSmall && image.width * image.height < kMinPixels))
         return;
-    char name[80];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d%s", static_cast<unsigned long long>(document),
-                  image.width, image.height, kSuffix);
-    buffers.file.assign(folder_.native());
-    if (buffers.file.back() != '/') buffers.file.push_back('/');
-    buffers.file.append(name);
+    FileInto(folder_, document, image.width, image.height, buffers.file);
     // Written beside it and renamed over it: a reader never sees half a file.
+    char name[32];
     std::snprintf(name, sizeof name, ".%d.part", static_cast<int>(getpid()));
     buffers.part.assign(buffers.file);
     buffers.part.append(name);
@@ -239,47 +216,15 @@ bool RasterCache::Holds(std::uint64_t document, int width, int height) const {
 }
 
 std::optional<RasterImage> RasterCache::Find(std::uint64_t document, int width, int height) const {
-    if (folder_.empty() || !document || width < 1 || height < 1) return std::nullopt;
-    const std::filesystem::path file = File(document, width, height);
-    const auto bytes = ReadAll(file);
-    if (!bytes) return std::nullopt;
-    std::string why;
-    auto image = Decode(*bytes, &why);
-    if (image && (image->width != width || image->height != height)) {
-        why = "it holds a picture of another size";
-        image.reset();
-    }
-    if (!image) {
-        // Removed, so the picture rasterised instead is kept there again.
-        Log::Warningf("picture cache: {} is not used ({}); the picture is rasterised again",
-                      file.string(), why);
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-    }
+    Buffers buffers;
+    RasterImage image;
+    if (!FindInto(document, width, height, image, buffers)) return std::nullopt;
     return image;
 }
 
 void RasterCache::Keep(std::uint64_t document, const RasterImage& image, bool evenSmall) const {
-    if (folder_.empty() || !document || (!evenSmall && image.width * image.height < kMinPixels))
-        return;
-    const std::filesystem::path file = File(document, image.width, image.height);
-    // Written beside it and renamed over it: a reader never sees half a file.
-    std::filesystem::path part = file;
-    part += fmt::format(".{}.part", getpid());
-    {
-        const std::string bytes = Encode(image);
-        if (bytes.empty()) return;
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, file, ec);
-    if (ec) std::filesystem::remove(part, ec);
+    Buffers buffers;
+    Keep(document, image, buffers, evenSmall);
 }
 
 // The magic, width, height, the size and a checksum of the compressed pixels, then the
